@@ -1,0 +1,177 @@
+#!/usr/bin/env python3
+"""Validates memtally --json documents against the report schema.
+
+    python3 tests/validate_report.py SCHEMA DOCUMENT...
+
+Each document must be valid UTF-8 and strict JSON (no repeated member, no
+NaN or Infinity), must validate against the schema (JSON Schema draft
+2020-12, checked first itself), and its numbers must agree with each other:
+totals are the sums of their parts (modulo 2**32, as Memtally adds), and
+every name a routine, task, chain or list refers to is a routine of the
+table. Prints what is wrong with each failing document and exits 1 when any
+fails, 2 when the schema or python3-jsonschema is missing or unusable.
+"""
+
+import json
+import sys
+
+WRAP = 2**32
+
+
+class DocumentError(Exception):
+    """A document that is not valid UTF-8 or not strict JSON."""
+
+
+def _reject_repeated_members(pairs):
+    names = [name for name, _ in pairs]
+    for name in names:
+        if names.count(name) > 1:
+            raise DocumentError(f"member {name!r} appears more than once")
+    return dict(pairs)
+
+
+def _reject_constant(name):
+    raise DocumentError(f"{name} is not JSON")
+
+
+def parse_document(data):
+    """Parses bytes as strict JSON in UTF-8; raises DocumentError."""
+    try:
+        text = data.decode("utf-8")
+    except UnicodeDecodeError as error:
+        raise DocumentError(f"not valid UTF-8: {error}") from None
+    try:
+        return json.loads(text, object_pairs_hook=_reject_repeated_members,
+                          parse_constant=_reject_constant)
+    except json.JSONDecodeError as error:
+        raise DocumentError(f"not JSON: {error}") from None
+
+
+def load_document(path):
+    """Reads and parses one document; raises DocumentError or OSError."""
+    with open(path, "rb") as stream:
+        return parse_document(stream.read())
+
+
+def make_validator(schema):
+    """A draft 2020-12 validator for the schema, which is checked first."""
+    from jsonschema import Draft202012Validator
+    Draft202012Validator.check_schema(schema)
+    return Draft202012Validator(schema)
+
+
+def schema_errors(validator, document):
+    """The schema's complaints about the document, as lines of text."""
+    errors = sorted(validator.iter_errors(document),
+                    key=lambda error: list(error.absolute_path))
+    return ["/" + "/".join(str(part) for part in error.absolute_path) + ": " +
+            error.message for error in errors]
+
+
+def _sum(*numbers):
+    return sum(numbers) % WRAP
+
+
+def consistency_errors(document):
+    """What in a schema-valid document contradicts itself."""
+    errors = []
+    routines = document["routines"]
+    known = {routine["name"] for routine in routines}
+
+    def refer(where, name):
+        if name is not None and name not in known:
+            errors.append(f"{where}: {name!r} is not a routine of the table")
+
+    estimate = document["estimate"]
+    if estimate is not None:
+        refer("/estimate/routine", estimate["routine"])
+        parts = _sum(estimate["overheadBytes"], estimate["paramBytes"],
+                     estimate["localBytes"], estimate["calleeBytes"],
+                     estimate["staticBytes"])
+        if parts != estimate["totalBytes"]:
+            errors.append(f"/estimate: the parts add up to {parts}, "
+                          f"not totalBytes {estimate['totalBytes']}")
+    for i, routine in enumerate(routines):
+        where = f"/routines/{i}"
+        if routine["name"] != routine["module"] + "." + routine["routine"]:
+            errors.append(f"{where}: name {routine['name']!r} is not "
+                          "module.routine")
+        for member in ("calls", "cutCalls", "callers"):
+            for name in routine[member]:
+                refer(f"{where}/{member}", name)
+        for name in routine["cutCalls"]:
+            if name not in routine["calls"]:
+                errors.append(f"{where}/cutCalls: {name!r} is not in calls")
+        worst = routine["worstCallee"]
+        if worst is not None and worst not in routine["calls"]:
+            errors.append(f"{where}/worstCallee: {worst!r} is not in calls")
+        parts = _sum(routine["overheadBytes"], routine["paramBytes"],
+                     routine["localBytes"], routine["calleeBytes"])
+        if routine["reached"] and parts != routine["totalBytes"]:
+            errors.append(f"{where}: the parts add up to {parts}, "
+                          f"not totalBytes {routine['totalBytes']}")
+    for i, task in enumerate(document["tasks"]):
+        refer(f"/tasks/{i}/routine", task["routine"])
+    for i, name in enumerate(document["unused"]):
+        refer(f"/unused/{i}", name)
+    for i, chain in enumerate(document["chains"]):
+        where = f"/chains/{i}"
+        refer(f"{where}/from", chain["from"])
+        if chain["steps"][0]["routine"] != chain["from"]:
+            errors.append(f"{where}: the first step is not {chain['from']!r}")
+        frames = 0
+        for j, step in enumerate(chain["steps"]):
+            refer(f"{where}/steps/{j}/routine", step["routine"])
+            frame = _sum(step["overheadBytes"], step["paramBytes"],
+                         step["localBytes"])
+            if frame != step["frameBytes"]:
+                errors.append(f"{where}/steps/{j}: the parts add up to "
+                              f"{frame}, not frameBytes {step['frameBytes']}")
+            frames = _sum(frames, step["frameBytes"])
+        if frames != chain["totalBytes"]:
+            errors.append(f"{where}: the frames add up to {frames}, "
+                          f"not totalBytes {chain['totalBytes']}")
+    return errors
+
+
+def document_errors(validator, document):
+    """Everything wrong with a parsed document: schema first, then sums."""
+    errors = schema_errors(validator, document)
+    return errors if errors else consistency_errors(document)
+
+
+def main(argv):
+    if len(argv) < 3:
+        print("usage: validate_report.py SCHEMA DOCUMENT...", file=sys.stderr)
+        return 2
+    try:
+        import jsonschema  # noqa: F401
+    except ImportError:
+        print("validate_report: python3-jsonschema is not installed",
+              file=sys.stderr)
+        return 2
+    try:
+        validator = make_validator(load_document(argv[1]))
+    except Exception as error:  # any reason the schema is unusable
+        print(f"validate_report: {argv[1]}: unusable schema: {error}",
+              file=sys.stderr)
+        return 2
+    failed = 0
+    for path in argv[2:]:
+        try:
+            errors = document_errors(validator, load_document(path))
+        except (OSError, DocumentError) as error:
+            errors = [str(error)]
+        if errors:
+            failed += 1
+            for error in errors:
+                print(f"{path}: {error}", file=sys.stderr)
+    if failed:
+        print(f"validate_report: {failed} of {len(argv) - 2} documents "
+              "are not valid reports", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
