@@ -77,8 +77,8 @@ void checkOrder(const AnnotationFile& file) {
         e == file.errors.size() ||
         (a < file.annotations.size() &&
          file.annotations[a].line < file.errors[e].line);
-    const uint32_t line = takeAnnotation ? file.annotations[a++].line
-                                         : file.errors[e++].line;
+    const uint32_t line =
+        takeAnnotation ? file.annotations[a++].line : file.errors[e++].line;
     FUZZ_CHECK(line > last);
     last = line;
   }

@@ -101,9 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RoutineTable checked;
   addSourceRoutines(checked);
   LineReader again(text);
-  FUZZ_CHECK(processMap(checked, again,
-                        {warnings, WarningSource::kMap, 0, "P.mpp"}) ==
-             staticRam);
+  FUZZ_CHECK(
+      processMap(checked, again, {warnings, WarningSource::kMap, 0, "P.mpp"}) ==
+      staticRam);
   checkSameSizes(table, checked);
   checkWarnings(warnings, text);
   // Nothing is read before the static RAM line.

@@ -47,6 +47,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/call_chain.h"
 #include "base/console.h"
 #include "base/fatal.h"
 #include "base/file_system.h"
@@ -56,7 +57,6 @@
 #include "driver/driver.h"
 #include "fuzz_check.h"
 #include "json_check.h"
-#include "analysis/call_chain.h"
 
 namespace memtally::fuzz {
 namespace {
@@ -269,8 +269,8 @@ bool estimateFails(std::optional<uint32_t> budget,
 // not wrap, and whose every task start fits; it fails the others with its
 // messages.
 void checkBudget(const StringConsole& console, int status,
-                 std::optional<uint32_t> budget,
-                 std::optional<uint32_t> total, const GateFacts& facts) {
+                 std::optional<uint32_t> budget, std::optional<uint32_t> total,
+                 const GateFacts& facts) {
   if (!budget || status == 1) {
     FUZZ_CHECK(status != 2);
     return;
@@ -365,7 +365,8 @@ size_t linesAfterWarnings(const std::vector<std::string>& args, int status,
   if (budgetOf(args)) lines += facts.failingTasks;
   try {
     for (const std::string& arg : parseCommandLine(args).surplus) {
-      lines += 1 + static_cast<size_t>(std::count(arg.begin(), arg.end(), '\n'));
+      lines +=
+          1 + static_cast<size_t>(std::count(arg.begin(), arg.end(), '\n'));
     }
   } catch (const FatalError&) {
   }
@@ -516,7 +517,8 @@ void checkBound(const std::vector<std::string>& args, MemoryFileSystem& files) {
   const std::string& out = console.stdoutText();
   const std::optional<uint32_t> total = checkSummary(out);
   if (total) {
-    const size_t line = out.find('\n', out.find("\n                   Total: ") + 1);
+    const size_t line =
+        out.find('\n', out.find("\n                   Total: ") + 1);
     FUZZ_CHECK(out.compare(line + 1, 11, "This total ") == 0);
     const bool upper =
         out.compare(line + 1, 30, "This total is an upper bound.\n") == 0 ||

@@ -130,12 +130,14 @@ TEST(AnnotationFileTest, NamesAreLettersDigitsUnderscoresAndSingleDots) {
     bool good;
   };
   const std::vector<NameCase> cases = {
-      {"a", true},          {"Serial.Parse", true}, {"A.b.C", true},
-      {"x_1", true},        {"Debug.Print", true},  {"a_", true},
-      {"_a", false},        {"1a", false},          {".a", false},
-      {"a.", false},        {"a..b", false},        {"a-b", false},
-      {"a\"b", false},      {"\xC3\xA9t\xC3\xA9", false},
-      {"\xC3\xA9", false},  {"a\x7F", false},
+      {"a", true},           {"Serial.Parse", true},
+      {"A.b.C", true},       {"x_1", true},
+      {"Debug.Print", true}, {"a_", true},
+      {"_a", false},         {"1a", false},
+      {".a", false},         {"a.", false},
+      {"a..b", false},       {"a-b", false},
+      {"a\"b", false},       {"\xC3\xA9t\xC3\xA9", false},
+      {"\xC3\xA9", false},   {"a\x7F", false},
   };
   for (const NameCase& c : cases) {
     for (const std::string& line :
@@ -199,9 +201,9 @@ TEST(AnnotationFileTest, LongLineIsReportedOnceAndItsRestIsNotRead) {
   ASSERT_EQ(longest.size(), kMaxAnnotationLine);
   const std::string tooLong = "stack A 1" + std::string(503, ' ');
   // The pieces after the cut look like annotations but are not read.
-  const std::string veryLong =
-      "'" + std::string(kMaxAnnotationLine - 1, 'x') + "stack B 2" +
-      std::string(1000, ' ') + "stak C 3";
+  const std::string veryLong = "'" + std::string(kMaxAnnotationLine - 1, 'x') +
+                               "stack B 2" + std::string(1000, ' ') +
+                               "stak C 3";
   const std::string message = "line longer than 511 characters; it is not read";
   expectRead({
       {longest + "\nstack B 2\n", {"1:1 stack A@7 1", "2:1 stack B@7 2"}},
@@ -219,8 +221,7 @@ TEST(AnnotationFileTest, LongLineIsReportedOnceAndItsRestIsNotRead) {
 }
 
 TEST(AnnotationFileTest, ErrorsAndAnnotationsKeepLineOrderOneErrorALine) {
-  LineReader reader(
-      "stack A 1\nbad\nstack B 0 x\n\ncalls C D\nrecursion\n");
+  LineReader reader("stack A 1\nbad\nstack B 0 x\n\ncalls C D\nrecursion\n");
   const AnnotationFile file = readAnnotations(reader);
   ASSERT_EQ(file.annotations.size(), 2u);
   EXPECT_EQ(file.annotations[0].line, 1u);

@@ -70,7 +70,8 @@ TEST(BoundTest, EachFormulaOnASmallProject) {
   const std::string leaf = "Sub Leaf()\nEnd Sub\n";  // frame 9
   const Case cases[] = {
       {"plain calls are exact; main's own frame holds 6 bytes more",
-       "Sub Main()\nCall Mid\nEnd Sub\nSub Mid()\nCall Leaf\nEnd Sub\n", leaf,
+       "Sub Main()\nCall Mid\nEnd Sub\nSub Mid()\nCall Leaf\nEnd Sub\n",
+       leaf,
        {{"A.Mid", 2}},
        "",
        {{"A.Main", {15 + 11 + 9, kExact}},
@@ -124,7 +125,8 @@ TEST(BoundTest, EachFormulaOnASmallProject) {
         {"A.X", {59, kBounded}},
         {"A.Y", {50, kBounded}}}},
       {"a stack annotation below what the routine calls is raised",
-       "Sub Main()\nCall Y\nEnd Sub\nSub Y()\nCall Leaf\nEnd Sub\n", leaf,
+       "Sub Main()\nCall Y\nEnd Sub\nSub Y()\nCall Leaf\nEnd Sub\n",
+       leaf,
        {},
        "stack Y 5\n",
        {{"A.Main", {15 + 18, kBounded}},
@@ -219,8 +221,7 @@ TEST(BoundTest, DepthsThatDisagreeWithinOneRecursionAreAnError) {
 }
 
 TEST(BoundTest, NamedAnnotationFileMustExistAndTheProjectsOwnIsOptional) {
-  MemoryFileSystem files =
-      project("Sub Main()\nEnd Sub\n", "", {});
+  MemoryFileSystem files = project("Sub Main()\nEnd Sub\n", "", {});
   EXPECT_EQ(errorsOf(files, {"--annotations=X.mta"}),
             std::make_pair(
                 std::string("Can't open the annotation file \"X.mta\".\n"), 1));
@@ -266,8 +267,8 @@ TEST(BoundTest, GatePassesOnlyAProvenFit) {
       {"a lower bound beyond the budget is over it", "", "--budget=30", 2,
        "Estimated RAM use of at least 34 bytes exceeds the budget of 30 "
        "bytes.\n"},
-      {"a bound within the budget passes", "recursion R 5\n", "--budget=100",
-       0, ""},
+      {"a bound within the budget passes", "recursion R 5\n", "--budget=100", 0,
+       ""},
       {"a bound beyond the budget fails", "recursion R 5\n", "--budget=69", 2,
        "Estimated RAM use of 70 bytes exceeds the budget of 69 bytes.\n"},
   };
@@ -283,16 +284,17 @@ TEST(BoundTest, SummarySaysWhatKindOfBoundTheTotalIs) {
   const std::string a =
       "Sub Main()\nCall R\nEnd Sub\nSub R()\nCall R\nEnd Sub\n";
   const std::pair<std::string, std::string> cases[] = {
-      {"", "34\nThis total is a lower bound: 1 recursion without a depth lies "
-           "below it (--check names them).\n"},
+      {"",
+       "34\nThis total is a lower bound: 1 recursion without a depth lies "
+       "below it (--check names them).\n"},
       {"recursion R 2\n",
        "43\nThis total is an upper bound given the annotations of P.mta.\n"},
   };
   for (const auto& [annotations, line] : cases) {
     MemoryFileSystem files = project(a, "", {}, annotations);
-    const testing::MemoryRun run = testing::runInMemory({"--bound", "P"}, files);
-    EXPECT_NE(run.out.find("Total:   " + line), std::string::npos)
-        << run.out;
+    const testing::MemoryRun run =
+        testing::runInMemory({"--bound", "P"}, files);
+    EXPECT_NE(run.out.find("Total:   " + line), std::string::npos) << run.out;
   }
   MemoryFileSystem plain = project("Sub Main()\nEnd Sub\n", "", {});
   EXPECT_NE(testing::runInMemory({"--bound", "P"}, plain)

@@ -225,8 +225,7 @@ TEST(ChainListingTest, BoundModeStepsAddUpToTheTotal) {
        "  Prog.Main                           15 + 0 + 0 = 15\n"
        "  Prog.Parse                           9 + 0 + 0 = 9\n"
        "  Prog.Leaf                            9 + 4 + 0 = 13\n"},
-      {"main in a recursion", selfMain, selfMainMap,
-       "recursion Prog.Main 2\n",
+      {"main in a recursion", selfMain, selfMainMap, "recursion Prog.Main 2\n",
        "Deepest call chain from Prog.Main (44 bytes):\n"
        "  Prog.Main (recursion)                2 x 19 + 6 = 44\n"},
       {"main stack-annotated", parse, parseMap, "stack Prog.Main 50\n",
@@ -248,8 +247,7 @@ TEST(ChainListingTest, BoundModeStepsAddUpToTheTotal) {
         reportOf(c.module, {"--bound", "--path", "Prog"}, c.map, c.annotations);
     // The bound line follows the total line; the chains follow it.
     const std::string chains = chainsOf(report);
-    EXPECT_EQ(chains.substr(chains.find('\n') + 1), "\n" + c.chains)
-        << c.name;
+    EXPECT_EQ(chains.substr(chains.find('\n') + 1), "\n" + c.chains) << c.name;
   }
 }
 

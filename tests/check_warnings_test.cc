@@ -108,7 +108,8 @@ TEST(CheckWarningsTest, EachWarningHasItsPlaceAndText) {
        "A.bas:4:3: warning: the stack of task A.Main cannot be checked: no "
        "array S is declared\n"
        // A name continued on the next line is shown on one line.
-       "A.bas:5:3: warning: calltask starts Log   ger, which is not a routine of "
+       "A.bas:5:3: warning: calltask starts Log   ger, which is not a routine "
+       "of "
        "this module; its stack is not estimated\n"
        "A.bas:5:3: warning: the stack of task Log   ger cannot be checked: no "
        "array S is declared; Log   ger is not a routine of this module, so its "
@@ -184,15 +185,18 @@ TEST(CheckWarningsTest, EachWarningHasItsPlaceAndText) {
        {{"P.bxp", "A.bas\n"},
         {"A.bas", "Sub Main()\nEnd Sub\n"},
         {"P.mpp", "RAM allocated: 10\n\n"}},
-       "P.mpp:2:1: warning: the map ends before FORMAL PARAMETERS; no sizes were "
+       "P.mpp:2:1: warning: the map ends before FORMAL PARAMETERS; no sizes "
+       "were "
        "read\n"},
       {"a map that ends among the locals, with sizes that wrap",
        {{"P.bxp", "A.bas\n"},
         {"A.bas", "Sub Main()\nEnd Sub\n"},
-        {"P.mpp", "RAM allocated: 1\nFORMAL PARAMETERS\nLOCAL VARIABLES\n"
-                  " 1 2147483648 A.Main.x\n 2 2147483648 A.Main.y\n"
-                  "CODE MEMORY\n"}},
-       "P.mpp:4:15: warning: the sizes of A.Main add up to more than 4294967295 "
+        {"P.mpp",
+         "RAM allocated: 1\nFORMAL PARAMETERS\nLOCAL VARIABLES\n"
+         " 1 2147483648 A.Main.x\n 2 2147483648 A.Main.y\n"
+         "CODE MEMORY\n"}},
+       "P.mpp:4:15: warning: the sizes of A.Main add up to more than "
+       "4294967295 "
        "bytes and wrap around to 0\n"},
       {"a map whose records of a routine are split, and a number too large",
        {{"A.bas", "Sub Main()\nEnd Sub\nSub B()\nEnd Sub\n"},
@@ -212,11 +216,13 @@ TEST(CheckWarningsTest, EachWarningHasItsPlaceAndText) {
        twice("Can't open the BasicX module \"../lib/Motor\".\n"
              "Can't open the BasicX module \"lib.v2/Motor.bas\".\n"
              "Can't open the BasicX module \".bas\".\n") +
-           "P.bxp:2:1: warning: the module name of ../lib/Motor is \".\": it is "
+           "P.bxp:2:1: warning: the module name of ../lib/Motor is \".\": it "
+           "is "
            "cut "
            "at a dot in a folder name, so its routines may merge with another "
            "module's\n"
-           "P.bxp:4:1: warning: the module name of .bas is \"\": it is empty, so "
+           "P.bxp:4:1: warning: the module name of .bas is \"\": it is empty, "
+           "so "
            "its routines are not recorded\n"},
   };
   for (const Case& c : cases) {

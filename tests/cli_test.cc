@@ -236,25 +236,26 @@ TEST(CliTest, PathAndCheckCombineWithTargetListingsAndBudget) {
   const size_t detail = out.find("Detailed Analysis");
   EXPECT_NE(first, std::string::npos) << out;
   EXPECT_LT(first, detail);
-  EXPECT_EQ(run.err,
-            "Main.bas:31:18: warning: qualified names are not resolved, so this "
-            "call of Serial.SendNumber counts 0 bytes; write SendNumber "
-            "instead\n"
-            "Main.bas:40:5: warning: calltask starts Monitor, which is not a "
-            "routine of this module; its stack is not estimated\n"
-            "Main.bas:40:5: warning: the stack of task Monitor cannot be "
-            "checked: Monitor is not a routine of this module, so its need is "
-            "not computed\n"
-            "Main.bas:40:5: warning: WatchStack is the stack of task "
-            "Main.Watchdog too, started at Main.bas:11; two tasks on one array "
-            "overwrite each other\n"
-            "Sensor.bas:25:14: warning: recursion: the call of Sensor.ReadSensor "
-            "from Sensor.Recalibrate counts 0 bytes\n"
-            // Watchdog does not reach SendNumber, whose recursion is then
-            // never cut.
-            "Estimated RAM use of 32 bytes exceeds the budget of 30 bytes.\n"
-            "The stack of task Monitor cannot be checked: Monitor is not a "
-            "routine of this module, so its need is not computed.\n");
+  EXPECT_EQ(
+      run.err,
+      "Main.bas:31:18: warning: qualified names are not resolved, so this "
+      "call of Serial.SendNumber counts 0 bytes; write SendNumber "
+      "instead\n"
+      "Main.bas:40:5: warning: calltask starts Monitor, which is not a "
+      "routine of this module; its stack is not estimated\n"
+      "Main.bas:40:5: warning: the stack of task Monitor cannot be "
+      "checked: Monitor is not a routine of this module, so its need is "
+      "not computed\n"
+      "Main.bas:40:5: warning: WatchStack is the stack of task "
+      "Main.Watchdog too, started at Main.bas:11; two tasks on one array "
+      "overwrite each other\n"
+      "Sensor.bas:25:14: warning: recursion: the call of Sensor.ReadSensor "
+      "from Sensor.Recalibrate counts 0 bytes\n"
+      // Watchdog does not reach SendNumber, whose recursion is then
+      // never cut.
+      "Estimated RAM use of 32 bytes exceeds the budget of 30 bytes.\n"
+      "The stack of task Monitor cannot be checked: Monitor is not a "
+      "routine of this module, so its need is not computed.\n");
   EXPECT_EQ(run.status, 2);
 }
 

@@ -135,7 +135,9 @@ TEST(CommandLineTest, AnnotationsImplyBoundModeAndTakeTheNextArgument) {
       {{"--bound", "Blink"}, true, {}, "Blink"},
       {{"--annotations=x.mta", "Blink"}, true, "x.mta", "Blink"},
       {{"--annotations", "Blink"}, true, "Blink", {}},
-      {{"--annotations", "a.mta", "--annotations=b.mta", "B"}, true, "b.mta",
+      {{"--annotations", "a.mta", "--annotations=b.mta", "B"},
+       true,
+       "b.mta",
        "B"},
       {{"Blink", "--bound"}, false, {}, "Blink"},
   };

@@ -19,10 +19,12 @@ TEST(ConsoleProgressTest, ReportShowsEveryEventDocumentOnlyTheMessages) {
     progress->projectOpened("P.bxp", testing::fixedTime());
     progress->scanningModule("A.bas");
     progress->moduleMissing("Gone.bas");
-    progress->message({MessageKind::kTopNotFound, "No public main() sub found.\n"});
+    progress->message(
+        {MessageKind::kTopNotFound, "No public main() sub found.\n"});
   }
   EXPECT_EQ(report.bothText(),
-            std::string("Analyzing project \"P.bxp\", ") + testing::kFixedStamp +
+            std::string("Analyzing project \"P.bxp\", ") +
+                testing::kFixedStamp +
                 "  Module: \"A.bas\"\n"
                 "Can't open the BasicX module \"Gone.bas\".\n"
                 "No public main() sub found.\n");

@@ -1,12 +1,11 @@
 #include "driver/driver.h"
 
-#include "base/iso_time.h"
-#include "driver/command_line.h"
-
 #include <gtest/gtest.h>
 
 #include "base/fatal.h"
+#include "base/iso_time.h"
 #include "base/options.h"
+#include "driver/command_line.h"
 #include "support/memory_run.h"
 
 namespace memtally {

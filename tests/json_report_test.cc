@@ -70,19 +70,20 @@ TEST(JsonReportTest, BudgetAndCheckKeepTheirStatusAndMessages) {
   EXPECT_NE(run.out.find("\"budget\": {\n    \"bytes\": 40,\n"
                          "    \"exceeded\": true\n  }\n}\n"),
             std::string::npos);
-  EXPECT_EQ(run.err,
-            "Can't open the BasicX module \"Gone.bas\".\n"
-            "Can't open the BasicX module \"Gone.bas\".\n"
-            "A.bas:6:3: warning: the stack of task A.Worker cannot be checked: "
-            "no array S is declared\n"
-            "P.mpp:4:6: warning: the map names A.Caf\xe9, which no module "
-            "defines\n"
-            "A.bas:3:8: warning: recursion: A.Main calls itself; the call counts "
-            "0 bytes\n"
-            "Estimated RAM use of 47 bytes exceeds the budget of 40 bytes.\n"
-            "The stack of task A.Worker cannot be checked: no array S is "
-            "declared.\n"
-            "Superfluous option \"-d\" ignored.\n");
+  EXPECT_EQ(
+      run.err,
+      "Can't open the BasicX module \"Gone.bas\".\n"
+      "Can't open the BasicX module \"Gone.bas\".\n"
+      "A.bas:6:3: warning: the stack of task A.Worker cannot be checked: "
+      "no array S is declared\n"
+      "P.mpp:4:6: warning: the map names A.Caf\xe9, which no module "
+      "defines\n"
+      "A.bas:3:8: warning: recursion: A.Main calls itself; the call counts "
+      "0 bytes\n"
+      "Estimated RAM use of 47 bytes exceeds the budget of 40 bytes.\n"
+      "The stack of task A.Worker cannot be checked: no array S is "
+      "declared.\n"
+      "Superfluous option \"-d\" ignored.\n");
 }
 
 TEST(JsonReportTest, FailedRunsLeaveStandardOutputEmpty) {
@@ -138,8 +139,12 @@ TEST(JsonReportTest, MessagesSayWhatStandardErrorSays) {
   const std::string gone = "Can't open the BasicX module \\\"Gone.bas\\\".";
   const std::string expected =
       "  \"messages\": [\n"
-      "    {\"kind\": \"module-missing\", \"text\": \"" + gone + "\"},\n"
-      "    {\"kind\": \"module-missing\", \"text\": \"" + gone + "\"},\n"
+      "    {\"kind\": \"module-missing\", \"text\": \"" +
+      gone +
+      "\"},\n"
+      "    {\"kind\": \"module-missing\", \"text\": \"" +
+      gone +
+      "\"},\n"
       "    {\"kind\": \"top-not-found\", \"text\": \"No public None() sub "
       "found.\"},\n"
       "    {\"kind\": \"budget-unchecked\", \"text\": \"Estimated RAM use "
@@ -255,7 +260,8 @@ TEST(JsonReportTest, BoundModeSaysEveryBoundAndWhatItCameFrom) {
            "        {\"kind\": \"recursion\", \"routine\": \"A.Digits\", "
            "\"recursion\": 0, \"depth\": 3, \"largestFrameBytes\": 11, "
            "\"extraBytes\": 0, \"bytes\": 33}\n      ]",
-           "{\"kind\": \"recursion\", \"routine\": \"A.Ping\", \"recursion\": 1, "
+           "{\"kind\": \"recursion\", \"routine\": \"A.Ping\", \"recursion\": "
+           "1, "
            "\"depth\": null, \"largestFrameBytes\": 9, \"extraBytes\": 0, "
            "\"bytes\": 9}",
            "\"recursions\": [\n    {\n      \"members\": [\"A.Digits\"],\n"
@@ -286,9 +292,9 @@ TEST(JsonReportTest, ClassicDocumentSaysItsModeOnly) {
   EXPECT_NE(run.out.find("\"memtally\": \"0.7\",\n  \"mode\": \"classic\",\n"
                          "  \"project\": \"P.bxp\",\n"),
             std::string::npos);
-  for (const char* absent : {"\"bound\"", "\"kind\": \"frame\"",
-                             "\"annotationFile\"", "\"recursions\"",
-                             "\"externalCalls\"", "\"worstExternal\""}) {
+  for (const char* absent :
+       {"\"bound\"", "\"kind\": \"frame\"", "\"annotationFile\"",
+        "\"recursions\"", "\"externalCalls\"", "\"worstExternal\""}) {
     EXPECT_EQ(run.out.find(absent), std::string::npos) << absent;
   }
 }

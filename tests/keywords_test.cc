@@ -6,9 +6,9 @@ namespace memtally {
 namespace {
 
 TEST(KeywordsTest, ReservedWordsInAnyCaseAndNothingElse) {
-  for (const char* word : {"If", "THEN", "else", "ElseIf", "Call", "Dim",
-                           "ByRef", "Mod", "Xor", "UnsignedLong",
-                           "UnsignedInteger", "Nothing", "True", "Byte"}) {
+  for (const char* word :
+       {"If", "THEN", "else", "ElseIf", "Call", "Dim", "ByRef", "Mod", "Xor",
+        "UnsignedLong", "UnsignedInteger", "Nothing", "True", "Byte"}) {
     EXPECT_TRUE(isKeyword(word)) << word;
   }
   for (const char* word : {"Delay", "CStr", "GetADC", "PutPin", "Debug.Print",

@@ -61,7 +61,8 @@ class ListingsTest : public ::testing::Test {
   }
   std::string callers() {
     StringConsole console;
-    if (order_.empty()) order_.assign(table_.entries.begin(), table_.entries.end());
+    if (order_.empty())
+      order_.assign(table_.entries.begin(), table_.entries.end());
     printCallers(order_, console);
     order_.clear();
     return console.stdoutText();
@@ -172,23 +173,23 @@ TEST_F(ListingsTest, ExternalCalleesJoinByTheirSize) {
   compute(main);
   BoundFacts bound;
   const std::string longName(40, 'L');
-  for (const std::string& name :
-       {std::string("Unsized"), std::string("Delay"), longName,
-        std::string("Tiny")}) {
+  for (const std::string& name : {std::string("Unsized"), std::string("Delay"),
+                                  longName, std::string("Tiny")}) {
     bound.externals.record(*main, name, std::nullopt);
   }
   bound.externalBytes = {std::nullopt, 20, 100, 3};
   StringConsole console;
   printDetailedAnalysis(table_, console, &bound);
-  EXPECT_NE(console.stdoutText().find(
-                "  " + longName.substr(0, 33) +
-                "                          100\n"
-                "  Z.Gamma                                                     35\n"
-                "  X.Beta                                                      20\n"
-                "  Delay                                                       20\n"
-                "  Tiny                                                         3\n"
-                "  Unsized                                                      ?\n"),
-            std::string::npos)
+  EXPECT_NE(
+      console.stdoutText().find(
+          "  " + longName.substr(0, 33) +
+          "                          100\n"
+          "  Z.Gamma                                                     35\n"
+          "  X.Beta                                                      20\n"
+          "  Delay                                                       20\n"
+          "  Tiny                                                         3\n"
+          "  Unsized                                                      ?\n"),
+      std::string::npos)
       << console.stdoutText();
   // Without bound mode's facts the listing has routines only.
   EXPECT_EQ(detailed().find("Delay"), std::string::npos);

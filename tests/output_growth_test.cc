@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -15,10 +15,12 @@
 namespace memtally {
 namespace {
 
-bool sanitizeBuild() { return std::getenv("MEMTALLY_SANITIZE_BUILD") != nullptr; }
+bool sanitizeBuild() {
+  return std::getenv("MEMTALLY_SANITIZE_BUILD") != nullptr;
+}
 
 struct Measure {
-  size_t bytes = 0;   // standard output and standard error
+  size_t bytes = 0;    // standard output and standard error
   double seconds = 0;  // processor time, the least of three runs
 };
 

@@ -23,9 +23,9 @@ class RecordingProgress : public Progress {
     events.push_back("scanning " + std::string(file));
   }
   void message(const Message& message) override {
-    events.push_back("message " + std::to_string(static_cast<int>(
-                                      message.kind)) +
-                     " " + message.text);
+    events.push_back("message " +
+                     std::to_string(static_cast<int>(message.kind)) + " " +
+                     message.text);
   }
 
   Events events;
@@ -48,10 +48,10 @@ TEST(PipelineTest, ProgressComesInTheOrderOfTheReading) {
   ASSERT_TRUE(analysis.has_value());
   const std::string missing =
       "message 0 Can't open the BasicX module \"Gone.bas\".\n";
-  EXPECT_EQ(progress.events,
-            (Events{"opened P.bxp", missing, "scanning A.bas",
-                    "scanning Gone.bas", missing,
-                    "message 2 No public main() sub found.\n"}));
+  EXPECT_EQ(
+      progress.events,
+      (Events{"opened P.bxp", missing, "scanning A.bas", "scanning Gone.bas",
+              missing, "message 2 No public main() sub found.\n"}));
   EXPECT_EQ(analysis->top, nullptr);
   EXPECT_EQ(analysis->staticRam, 7u);
   ASSERT_EQ(analysis->modules.size(), 2u);
@@ -61,8 +61,8 @@ TEST(PipelineTest, ProgressComesInTheOrderOfTheReading) {
 TEST(PipelineTest, EmptyProjectNameDoesNothing) {
   MemoryFileSystem files;
   RecordingProgress progress;
-  EXPECT_FALSE(analyzeProject(files, progress, testing::fixedTime, {})
-                   .has_value());
+  EXPECT_FALSE(
+      analyzeProject(files, progress, testing::fixedTime, {}).has_value());
   EXPECT_TRUE(progress.events.empty());
 }
 

@@ -158,9 +158,8 @@ TEST(ProjectReaderTest, ProjectFileThatCannotBeRewoundIsFatal) {
   ASSERT_NE(pipe, nullptr);
   LineReader projectFile(pipe);
   try {
-    readProjectFile(project.table, project.files, project.progress,
-                    projectFile, 0,
-                    {project.warnings, "P.bxp", project.sites});
+    readProjectFile(project.table, project.files, project.progress, projectFile,
+                    0, {project.warnings, "P.bxp", project.sites});
     ADD_FAILURE() << "no FatalError";
   } catch (const FatalError& error) {
     EXPECT_EQ(error.message(), "Can't rewind the BasicX project file.\n");

@@ -57,9 +57,9 @@ void buildRandomGraph(RoutineTable& table, unsigned seed) {
 // Runs the task pass and the top request (the first routine, as main) with
 // the given computation; returns every stored result, then the calls cut as
 // the full names of caller and callee.
-std::vector<std::string> runPasses(
-    RoutineTable& table,
-    uint32_t (*compute)(RoutineEntry*, uint32_t, std::vector<Cut>*)) {
+std::vector<std::string> runPasses(RoutineTable& table,
+                                   uint32_t (*compute)(RoutineEntry*, uint32_t,
+                                                       std::vector<Cut>*)) {
   std::vector<Cut> cuts;
   for (RoutineEntry* entry : table.entries) {
     if ((entry->flags & ROUTINE_TASK) != 0 && entry->totalBytes == 0) {
@@ -69,9 +69,8 @@ std::vector<std::string> runPasses(
   std::vector<std::string> results = {
       std::to_string(compute(table.entries[0], kMainOverhead, &cuts))};
   for (const RoutineEntry* entry : table.entries) {
-    for (const uint32_t figure :
-         {entry->invocationOverhead, entry->calleeBytes, entry->totalBytes,
-          entry->flags}) {
+    for (const uint32_t figure : {entry->invocationOverhead, entry->calleeBytes,
+                                  entry->totalBytes, entry->flags}) {
       results.push_back(std::to_string(figure));
     }
   }

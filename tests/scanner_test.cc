@@ -646,8 +646,8 @@ class BoundProject {
   Names tasks() const {
     Names names;
     for (const TaskStart& start : taskStarts_) {
-      names.push_back(start.task == nullptr ? "-"
-                                            : std::string(start.task->fullName));
+      names.push_back(
+          start.task == nullptr ? "-" : std::string(start.task->fullName));
     }
     return names;
   }
@@ -796,8 +796,8 @@ TEST(ScannerBoundTest, QualifiedNamesCallTheRoutineTheyName) {
   EXPECT_EQ(bound.callers("Serial", "Put"), Names{"lib/Motor.Run"});
   // Another module's private routine and an unknown module are no routine
   // of the project: where a call stands they are external.
-  EXPECT_EQ(bound.externalCalls(),
-            (Names{"lib/Motor.Run Serial.Secret", "lib/Motor.Run Nowhere.Put"}));
+  EXPECT_EQ(bound.externalCalls(), (Names{"lib/Motor.Run Serial.Secret",
+                                          "lib/Motor.Run Nowhere.Put"}));
   EXPECT_EQ(bound.warningLines(WarningKind::kQualifiedCall),
             std::vector<uint32_t>{});
   // Classic mode counts none of them and warns about those it recognises.

@@ -29,8 +29,8 @@ constexpr char kWorker[] = "Sub Worker()\nEnd Sub\n";
 // "ARRAY holds/needs" or "ARRAY ?/needs: problem" for every start.
 std::vector<std::string> checks(MemoryFileSystem files) {
   QuietProgress quiet;
-  const std::optional<Analysis> analysis = analyzeProject(
-      files, quiet, testing::fixedTime, {"P", std::nullopt, 0});
+  const std::optional<Analysis> analysis =
+      analyzeProject(files, quiet, testing::fixedTime, {"P", std::nullopt, 0});
   std::vector<std::string> rows;
   for (const TaskStack& stack : analysis->taskStacks) {
     std::string row = stack.array != nullptr
@@ -61,17 +61,17 @@ TEST(TaskStacksTest, ArgumentMeansALocalThenAModuleThenAPublicArray) {
   };
   const Case cases[] = {
       {"a module-level Dim, any letter case",
-       "dim stk(1 to 40) as byte\n" + starting("", "STK"), "",
-       "stk@0:1 40/15"},
+       "dim stk(1 to 40) as byte\n" + starting("", "STK"), "", "stk@0:1 40/15"},
       {"a local Dim comes before the module's",
        "Private S(1 To 40) As Byte\nSub Main()\n  Dim S(1 To 20) As Byte\n"
-       "  CallTask \"Worker\", S\nEnd Sub\n" + std::string(kWorker),
+       "  CallTask \"Worker\", S\nEnd Sub\n" +
+           std::string(kWorker),
        "", "S@0:3 20/15"},
       {"the module's own before another's Public",
        "Private S(1 To 30) As Byte\n" + starting("", "S"),
        "Public S(1 To 50) As Byte\n", "S@0:1 30/15"},
-      {"another module's Public array",
-       starting("", "S"), "Public S(1 To 50) As Byte\n", "S@1:1 50/15"},
+      {"another module's Public array", starting("", "S"),
+       "Public S(1 To 50) As Byte\n", "S@1:1 50/15"},
       {"another module's Private array is none of this module's",
        starting("", "S"), "Private S(1 To 50) As Byte\n",
        "- ?/15: no array S is declared"},
@@ -104,7 +104,8 @@ TEST(TaskStacksTest, SizesTakeConstantsOptionBaseAndElementSizes) {
       {"Option Base 1\n" + starting("Dim S(2, 3) As Long\n", "S"), "",
        "S@0:2 24/15"},
       {"Sub Main()\n  Const K = 7\n  Dim S(K) As Single\n"
-       "  CallTask \"Worker\", S\nEnd Sub\n" + std::string(kWorker),
+       "  CallTask \"Worker\", S\nEnd Sub\n" +
+           std::string(kWorker),
        "", "S@0:3 32/15"},
       // Constants that name each other have no literal value.
       {starting("Const A = B\nConst B = A\nDim S(1 To A) As Byte\n", "S"), "",
@@ -131,7 +132,8 @@ TEST(TaskStacksTest, EveryStartThatCannotBeCheckedSaysWhy) {
       "  CallTask \"Worker\", Gone\n"
       "  CallTask \"Logger\", S\n"
       "  CallTask Worker, S\n"
-      "End Sub\n" + std::string(kWorker);
+      "End Sub\n" +
+      std::string(kWorker);
   EXPECT_EQ(checks(project(a, "Sub Logger()\nEnd Sub\n")),
             (std::vector<std::string>{
                 "- ?/15: its stack argument is not the name of an array",
@@ -146,8 +148,8 @@ TEST(TaskStacksTest, WarningsStandWhereTheUserFixesThem) {
   MemoryFileSystem files = project(
       "Dim Small(1 To 4) As Byte\nSub Main()\n  Dim Mine(40) As Byte\n"
       "  CallTask \"Worker\", Small\n  CallTask \"Other\", Small\n"
-      "  CallTask \"Worker\", Mine\nEnd Sub\n" + std::string(kWorker) +
-      "Sub Other()\nEnd Sub\n");
+      "  CallTask \"Worker\", Mine\nEnd Sub\n" +
+      std::string(kWorker) + "Sub Other()\nEnd Sub\n");
   const testing::MemoryRun run =
       testing::runInMemory({"--check", "--tasks", "P"}, files);
   EXPECT_EQ(run.status, 0);
@@ -163,10 +165,10 @@ TEST(TaskStacksTest, WarningsStandWhereTheUserFixesThem) {
             "started at A.bas:4; two tasks on one array overwrite each other\n"
             "P.mpp:1:1: warning: the map ends before FORMAL PARAMETERS; no "
             "sizes were read\n");
-  EXPECT_NE(run.out.find(
-                "A.Worker                            Small                "
-                "A.bas:1                     4     15    -11  too small\n"),
-            std::string::npos)
+  EXPECT_NE(
+      run.out.find("A.Worker                            Small                "
+                   "A.bas:1                     4     15    -11  too small\n"),
+      std::string::npos)
       << run.out;
 }
 

@@ -42,8 +42,8 @@ TEST(TextReportTest, ListingsLeaveTheTableAsTheyFoundIt) {
   const std::vector<RoutineEntry*> before = table.entries;
   const RoutineEntry& main = *findCalledRoutine(table, "Zed", "Main");
   const std::vector<std::string> calls = callNames(main);
-  EXPECT_EQ(calls, (std::vector<std::string>{"Zed.Small", "Alpha.Big",
-                                             "Zed.Init"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"Zed.Small", "Alpha.Big", "Zed.Init"}));
 
   StringConsole console;
   writeTextReport(console, *analysis, OPT_DETAIL | OPT_UNUSED | OPT_CALLERS,
@@ -57,9 +57,9 @@ TEST(TextReportTest, ListingsLeaveTheTableAsTheyFoundIt) {
   EXPECT_EQ(table.entries, before);
   EXPECT_EQ(callNames(main), calls);
   for (const RoutineEntry* entry : table.entries) {
-    EXPECT_EQ(findCalledRoutine(table, entry->moduleName(),
-                                entry->routineName()),
-              entry)
+    EXPECT_EQ(
+        findCalledRoutine(table, entry->moduleName(), entry->routineName()),
+        entry)
         << entry->fullName;
   }
 }

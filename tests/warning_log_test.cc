@@ -5,8 +5,8 @@
 namespace memtally {
 namespace {
 
-Warning at(WarningSource source, size_t module, const char* file,
-           uint32_t line, const char* message) {
+Warning at(WarningSource source, size_t module, const char* file, uint32_t line,
+           const char* message) {
   Warning warning;
   warning.source = source;
   warning.module = module;

@@ -106,7 +106,8 @@ std::optional<uint32_t> numberOf(std::string_view text) {
   uint64_t value = 0;
   for (const char c : text) {
     if (!isDigit(static_cast<unsigned char>(c))) return std::nullopt;
-    if (value <= UINT32_MAX) value = value * 10 + static_cast<uint64_t>(c - '0');
+    if (value <= UINT32_MAX)
+      value = value * 10 + static_cast<uint64_t>(c - '0');
   }
   if (value == 0 || value > UINT32_MAX) return std::nullopt;
   return static_cast<uint32_t>(value);
@@ -149,8 +150,8 @@ std::optional<Fault> readSized(Fields& fields, Annotation& annotation) {
   }
   const Field number = fields.next();
   if (number.text.empty()) {
-    return Fault{fields.endColumn(), std::string(keyword) + " needs a " +
-                                         what + " after the name"};
+    return Fault{fields.endColumn(),
+                 std::string(keyword) + " needs a " + what + " after the name"};
   }
   const std::optional<uint32_t> value = numberOf(number.text);
   if (!value) {
@@ -256,8 +257,7 @@ AnnotationFile readAnnotations(LineReader& reader) {
 
 std::string formatAnnotationError(std::string_view file,
                                   const AnnotationError& error) {
-  return formatDiagnostic(file, error.line, error.column, "error",
-                          error.text);
+  return formatDiagnostic(file, error.line, error.column, "error", error.text);
 }
 
 }  // namespace memtally

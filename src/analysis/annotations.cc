@@ -5,11 +5,11 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "analysis/requirement.h"
 #include "base/chars.h"
 #include "base/fatal.h"
 #include "base/format.h"
 #include "base/options.h"
-#include "analysis/requirement.h"
 #include "scan/module_qualifiers.h"
 
 namespace memtally {
@@ -76,15 +76,15 @@ class Resolver {
 
   // The routine of the project `name` means; null, with an error when
   // several modules define it and, when `required`, when none does.
-  RoutineEntry* routine(uint32_t line, const AnnotatedName& name,
-                        bool required, bool* ambiguous = nullptr) {
+  RoutineEntry* routine(uint32_t line, const AnnotatedName& name, bool required,
+                        bool* ambiguous = nullptr) {
     const std::vector<RoutineEntry*> found =
         routinesNamed(*analysis_.table, name.text);
     if (found.size() == 1) return found.front();
     if (found.size() > 1) {
       fail(line, name,
-           name.text + " is defined by several modules (" +
-               firstNames(found) + "); name one as Module.Routine");
+           name.text + " is defined by several modules (" + firstNames(found) +
+               "); name one as Module.Routine");
       if (ambiguous != nullptr) *ambiguous = true;
     } else if (required) {
       fail(line, name, name.text + " is no routine of the project");
@@ -95,14 +95,15 @@ class Resolver {
   // Records annotation `index` for `key` in `byKey`; an error when one is
   // recorded already.
   template <typename Key>
-  bool claim(std::unordered_map<Key, uint32_t>& byKey, Key key,
-             uint32_t index, std::string_view what) {
+  bool claim(std::unordered_map<Key, uint32_t>& byKey, Key key, uint32_t index,
+             std::string_view what) {
     const auto [found, added] = byKey.emplace(key, index);
     if (added) return true;
     const Annotation& annotation = bound_.annotations[index];
     fail(annotation.line, annotation.name,
          "a second " + std::string(annotationKindName(annotation.kind)) +
-             " annotation for " + std::string(what) + "; the first is on line " +
+             " annotation for " + std::string(what) +
+             "; the first is on line " +
              decimal(bound_.annotations[found->second].line));
     return false;
   }

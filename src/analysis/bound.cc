@@ -6,8 +6,8 @@
 
 #include "analysis/analysis.h"
 #include "analysis/computation_warnings.h"
-#include "base/format.h"
 #include "analysis/requirement.h"
+#include "base/format.h"
 
 namespace memtally {
 
@@ -156,8 +156,8 @@ uint64_t frameOf(const RoutineEntry& entry) {
 // first call, in order, that gave it, and the worst status of them all.
 struct Largest {
   uint32_t bytes = 0;
-  RoutineEntry* routine = nullptr;  // the routine that gave `bytes`
-  std::optional<uint32_t> external;       // or the external routine
+  RoutineEntry* routine = nullptr;   // the routine that gave `bytes`
+  std::optional<uint32_t> external;  // or the external routine
   BoundStatus status = BoundStatus::kExact;
   bool wrapped = false;
 
@@ -307,13 +307,13 @@ class BoundComputation {
       if (first == nullptr) {
         first = &annotation;
       } else if (annotation.value != first->value) {
-        errors_.push_back(
-            {annotation.line, annotation.name.column,
-             "the depth " + decimal(annotation.value) + " of " +
-                 std::string(graph_.nodes[member]->fullName) +
-                 " disagrees with the depth " + decimal(first->value) +
-                 " given on line " + decimal(first->line) +
-                 " to the same recursion"});
+        errors_.push_back({annotation.line, annotation.name.column,
+                           "the depth " + decimal(annotation.value) + " of " +
+                               std::string(graph_.nodes[member]->fullName) +
+                               " disagrees with the depth " +
+                               decimal(first->value) + " given on line " +
+                               decimal(first->line) +
+                               " to the same recursion"});
       }
     }
     if (first == nullptr) return std::nullopt;
@@ -334,8 +334,7 @@ class BoundComputation {
     // A frame beyond 32 bits wrapped already; the product of two 32-bit
     // numbers and a third fits 64 bits.
     const bool frameWrapped = largestFrame > UINT32_MAX;
-    const uint64_t total =
-        depth * (largestFrame & UINT32_MAX) + largest.bytes;
+    const uint64_t total = depth * (largestFrame & UINT32_MAX) + largest.bytes;
     recursion.largestFrame = static_cast<uint32_t>(largestFrame);
     recursion.outsideBytes = largest.bytes;
     recursion.worstOutside = largest.routine;
@@ -366,8 +365,10 @@ class BoundComputation {
 std::vector<uint32_t> rootsOf(const Graph& graph, const RoutineEntry* top) {
   std::vector<uint32_t> roots;
   for (uint32_t i = 0; i < graph.size(); ++i) {
-    if (graph.nodes[i] == top) roots.insert(roots.begin(), i);
-    else if ((graph.nodes[i]->flags & ROUTINE_TASK) != 0) roots.push_back(i);
+    if (graph.nodes[i] == top)
+      roots.insert(roots.begin(), i);
+    else if ((graph.nodes[i]->flags & ROUTINE_TASK) != 0)
+      roots.push_back(i);
   }
   return roots;
 }
@@ -388,8 +389,7 @@ std::vector<uint32_t> wholeComponents(const Graph& graph,
 
 // Counts what lies below the top routine that bound mode cannot see.
 void countUnknownsBelowTop(Analysis& analysis, const Graph& graph,
-                           const BoundComputation& computation,
-                           uint32_t top) {
+                           const BoundComputation& computation, uint32_t top) {
   BoundFacts& bound = analysis.bound;
   std::vector<char> seen(graph.size(), 0);
   std::unordered_set<uint32_t> externals;
@@ -400,8 +400,7 @@ void countUnknownsBelowTop(Analysis& analysis, const Graph& graph,
     const uint32_t node = pending.back();
     pending.pop_back();
     const RoutineEntry& entry = *graph.nodes[node];
-    if (entry.recursion != 0 &&
-        !bound.recursions[entry.recursion - 1].depth) {
+    if (entry.recursion != 0 && !bound.recursions[entry.recursion - 1].depth) {
       recursions.insert(entry.recursion);
     }
     for (uint32_t i = graph.externalStart[node];
@@ -425,8 +424,7 @@ void countUnknownsBelowTop(Analysis& analysis, const Graph& graph,
 
 }  // namespace
 
-std::vector<AnnotationError> computeBound(Analysis& analysis,
-                                          RoutineEntry* top,
+std::vector<AnnotationError> computeBound(Analysis& analysis, RoutineEntry* top,
                                           uint32_t topOverhead) {
   BoundFacts& bound = analysis.bound;
   bound.externalReached.assign(bound.externals.routines().size(), false);
@@ -481,7 +479,8 @@ std::string memberNames(const Recursion& recursion) {
   std::string names;
   const size_t named = std::min(members.size(), kNamed);
   for (size_t i = 0; i < named; ++i) {
-    if (i > 0) names += i + 1 == named && members.size() <= kNamed ? " and " : ", ";
+    if (i > 0)
+      names += i + 1 == named && members.size() <= kNamed ? " and " : ", ";
     names += members[i]->fullName;
   }
   if (members.size() > kNamed) {
@@ -500,10 +499,9 @@ void warnUnsized(Analysis& analysis, const ExternalRoutine& external) {
   if (!external.sites.empty() &&
       external.sites.front().module < analysis.modules.size()) {
     const CallSite& site = external.sites.front();
-    analysis.warnings.add(WarningSource::kModule, site.module,
-                          analysis.modules[site.module].file,
-                          {site.line, site.column}, WarningKind::kExternalCall,
-                          text);
+    analysis.warnings.add(
+        WarningSource::kModule, site.module, analysis.modules[site.module].file,
+        {site.line, site.column}, WarningKind::kExternalCall, text);
   } else {
     analysis.warnings.add(WarningSource::kAnnotations, 0,
                           analysis.bound.annotationFile, {0, 1},

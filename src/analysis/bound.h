@@ -42,7 +42,7 @@ struct Recursion {
   // The routine whose total gave outsideBytes; null when that was an
   // external routine's or nothing left the recursion.
   const RoutineEntry* worstOutside = nullptr;
-  uint32_t totalBytes = 0;    // every member's total, modulo 2^32
+  uint32_t totalBytes = 0;  // every member's total, modulo 2^32
   BoundStatus status = BoundStatus::kExact;
 };
 

@@ -62,7 +62,8 @@ std::vector<ListedChain> listChains(const Analysis& analysis) {
       chain.steps.push_back(step);
     }
     if (chain.continuesAs == nullptr) {
-      const auto external = analysis.bound.worstExternal.find(chain.steps.back());
+      const auto external =
+          analysis.bound.worstExternal.find(chain.steps.back());
       if (external != analysis.bound.worstExternal.end()) {
         chain.external = external->second;
       }

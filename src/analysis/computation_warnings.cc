@@ -47,9 +47,8 @@ Warning aboutCut(const Analysis& analysis, const Cut& cut) {
 
 // The recursion warnings of one computed routine, in the order of its calls.
 void addCutCalls(Analysis& analysis, std::vector<const Cut*>& cuts) {
-  std::sort(cuts.begin(), cuts.end(), [](const Cut* a, const Cut* b) {
-    return a->index < b->index;
-  });
+  std::sort(cuts.begin(), cuts.end(),
+            [](const Cut* a, const Cut* b) { return a->index < b->index; });
   for (const Cut* cut : cuts) analysis.warnings.add(aboutCut(analysis, *cut));
 }
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "base/warning_log.h"
 #include "analysis/analysis.h"
+#include "base/warning_log.h"
 
 namespace memtally {
 

@@ -30,13 +30,11 @@ void readProject(FileSystem& files, Progress& progress, const Clock& clock,
   }
   analysis.time = clock();
   progress.projectOpened(analysis.projectFile, analysis.time);
-  analysis.modules =
-      readProjectFile(*analysis.table, files, progress, *projectFile,
-                      request.options,
-                      {analysis.warnings, analysis.projectFile, sites,
-                       &analysis.declarations, &analysis.taskStarts,
-                       analysis.boundMode ? &analysis.bound.externals
-                                          : nullptr});
+  analysis.modules = readProjectFile(
+      *analysis.table, files, progress, *projectFile, request.options,
+      {analysis.warnings, analysis.projectFile, sites, &analysis.declarations,
+       &analysis.taskStarts,
+       analysis.boundMode ? &analysis.bound.externals : nullptr});
 }
 
 // Reads the map file's sizes into the table.
@@ -69,8 +67,7 @@ void computeTasks(Analysis& analysis, RoutineEntry* top) {
     if (isComputed(*entry)) continue;
     const bool topWaiting = top != nullptr && !isComputed(*top);
     computeRequirement(entry, kCalleeOverhead, &analysis.cuts);
-    if (topWaiting && isComputed(*top) &&
-        analysis.overhead == kMainOverhead) {
+    if (topWaiting && isComputed(*top) && analysis.overhead == kMainOverhead) {
       analysis.topReachedFrom = entry;
     }
   }

@@ -12,12 +12,12 @@ namespace memtally {
 // What a message on standard error is about. The analysis produces the
 // first three, the run around it the others.
 enum class MessageKind {
-  kModuleMissing,     // a module file could not be opened and was skipped
-  kEmptyModuleName,   // a module was asked for by an empty name
-  kTopNotFound,       // the top routine is not in the table
-  kBudgetExceeded,    // the estimate exceeds the budget of --budget
-  kBudgetUnchecked,   // the estimate could not be checked against it
-  kSurplusArgument,   // an argument after the project name is ignored
+  kModuleMissing,       // a module file could not be opened and was skipped
+  kEmptyModuleName,     // a module was asked for by an empty name
+  kTopNotFound,         // the top routine is not in the table
+  kBudgetExceeded,      // the estimate exceeds the budget of --budget
+  kBudgetUnchecked,     // the estimate could not be checked against it
+  kSurplusArgument,     // an argument after the project name is ignored
   kTaskStackTooSmall,   // --budget: a task's stack array is too small
   kTaskStackUnchecked,  // --budget: a task's stack cannot be checked
 };

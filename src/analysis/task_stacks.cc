@@ -56,9 +56,9 @@ const ArrayDeclaration* qualifiedArray(const Analysis& analysis,
                                        std::string_view qualifier,
                                        std::string_view name) {
   if (start.module < analysis.modules.size() &&
-      equalsNoCase(lastPathComponent(
-                       moduleNameOf(analysis.modules[start.module].file)),
-                   qualifier)) {
+      equalsNoCase(
+          lastPathComponent(moduleNameOf(analysis.modules[start.module].file)),
+          qualifier)) {
     const ArrayDeclaration* own =
         analysis.declarations.moduleArray(start.module, name);
     if (own != nullptr) return own;
@@ -90,7 +90,8 @@ const ArrayDeclaration* findStackArray(const Analysis& analysis,
                            std::string_view(argument).substr(dot + 1));
   } else {
     array = declarations.localArray(start.routine, argument);
-    if (array == nullptr) array = declarations.moduleArray(start.module, argument);
+    if (array == nullptr)
+      array = declarations.moduleArray(start.module, argument);
     if (array == nullptr) array = declarations.publicArray(argument);
   }
   if (array == nullptr) problem = "no array " + argument + " is declared";
@@ -109,8 +110,8 @@ std::optional<uint32_t> neededBytes(const TaskStart& start,
     return std::nullopt;
   }
   if (!isComputed(*task)) {
-    problem = "the need of " + std::string(task->fullName) +
-              " was not computed";
+    problem =
+        "the need of " + std::string(task->fullName) + " was not computed";
     return std::nullopt;
   }
   if (task->wrapReached ||
@@ -131,16 +132,16 @@ TaskStack checkStart(const Analysis& analysis, const PublicArrays& arrays,
   stack.array = findStackArray(analysis, arrays, start, arrayProblem);
   if (stack.array != nullptr) {
     const ArrayDeclaration& array = *stack.array;
-    const ArraySize size = arraySize(
-        array.view(), analysis.declarations.optionBase1(array.module),
-        [&analysis, &array](std::string_view name) {
-          return analysis.declarations.constant(array.module, array.routine,
-                                                name);
-        });
+    const ArraySize size =
+        arraySize(array.view(), analysis.declarations.optionBase1(array.module),
+                  [&analysis, &array](std::string_view name) {
+                    return analysis.declarations.constant(array.module,
+                                                          array.routine, name);
+                  });
     stack.arrayBytes = size.bytes;
     if (!size.bytes) {
-      arrayProblem = "the size of " + array.name + " is not known: " +
-                     size.problem;
+      arrayProblem =
+          "the size of " + array.name + " is not known: " + size.problem;
     }
   }
   std::string needProblem;
@@ -172,8 +173,8 @@ TaskStack checkStart(const Analysis& analysis, const PublicArrays& arrays,
 
 // A warning about a task start's stack at `place` of the module at
 // `module`.
-void warnAt(Analysis& analysis, uint32_t module, Place place,
-            WarningKind kind, std::string message) {
+void warnAt(Analysis& analysis, uint32_t module, Place place, WarningKind kind,
+            std::string message) {
   const std::string file = module < analysis.modules.size()
                                ? analysis.modules[module].file
                                : std::string();
@@ -186,16 +187,15 @@ void warnAbout(Analysis& analysis, const TaskStack& stack) {
   const std::string task = taskName(start);
   if (stack.fit == StackFit::kTooSmall) {
     const ArrayDeclaration& array = *stack.array;
-    warnAt(analysis, array.module, array.place,
-           WarningKind::kTaskStackTooSmall,
+    warnAt(analysis, array.module, array.place, WarningKind::kTaskStackTooSmall,
            array.name + " holds " + decimal(*stack.arrayBytes) +
                " bytes, but task " + task + ", started with it at " +
                placeText(analysis, start.module, start.place) + ", needs " +
                decimal(*stack.neededBytes));
   } else if (stack.fit == StackFit::kUnknown) {
-    warnAt(analysis, start.module, start.place, WarningKind::kTaskStackUnknown,
-           "the stack of task " + task + " cannot be checked: " +
-               stack.problem);
+    warnAt(
+        analysis, start.module, start.place, WarningKind::kTaskStackUnknown,
+        "the stack of task " + task + " cannot be checked: " + stack.problem);
   }
   if (stack.array != nullptr && stack.array->routine != nullptr &&
       stack.array->routine == start.routine) {
@@ -228,13 +228,12 @@ void checkTaskStacks(Analysis& analysis) {
     if (stack.array == nullptr) continue;
     const auto [first, isNew] = firstUse.emplace(stack.array, &start);
     if (!isNew && taskName(*first->second) != taskName(start)) {
-      warnAt(analysis, start.module, start.place,
-             WarningKind::kTaskStackShared,
-             stack.array->name + " is the stack of task " +
-                 taskName(*first->second) + " too, started at " +
-                 placeText(analysis, first->second->module,
-                           first->second->place) +
-                 "; two tasks on one array overwrite each other");
+      warnAt(
+          analysis, start.module, start.place, WarningKind::kTaskStackShared,
+          stack.array->name + " is the stack of task " +
+              taskName(*first->second) + " too, started at " +
+              placeText(analysis, first->second->module, first->second->place) +
+              "; two tasks on one array overwrite each other");
     }
   }
 }

@@ -17,9 +17,9 @@ struct Analysis;
 
 // What the check of one task start found.
 enum class StackFit {
-  kFits,       // the array holds at least what the task needs
-  kTooSmall,   // the array holds less
-  kUnknown,    // the array's size or the task's need is not known
+  kFits,      // the array holds at least what the task needs
+  kTooSmall,  // the array holds less
+  kUnknown,   // the array's size or the task's need is not known
 };
 
 // The check of one task start.

@@ -82,8 +82,8 @@ size_t WarningLog::IdentityHash::operator()(const Identity& identity) const {
 void WarningLog::add(Warning warning) {
   // A warning is one line, also when it quotes a continued source line.
   std::replace(warning.message.begin(), warning.message.end(), '\n', ' ');
-  const auto found = recorded_.find(
-      Identity(warning.file, warning.line, warning.message));
+  const auto found =
+      recorded_.find(Identity(warning.file, warning.line, warning.message));
   if (found == recorded_.end()) {
     const Warning& kept = warnings_.emplace_back(std::move(warning));
     recorded_.emplace(Identity(kept.file, kept.line, kept.message),
@@ -161,8 +161,8 @@ std::string formatDiagnostic(std::string_view file, uint32_t line,
 }
 
 std::string formatWarning(const Warning& warning) {
-  return formatDiagnostic(warning.file, warning.line, warning.column,
-                          "warning", warning.message);
+  return formatDiagnostic(warning.file, warning.line, warning.column, "warning",
+                          warning.message);
 }
 
 }  // namespace memtally

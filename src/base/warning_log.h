@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
-#include <string_view>
 #include <vector>
 
 #include "base/line_reader.h"
@@ -19,26 +19,26 @@ namespace memtally {
 
 // What a warning is about; the documents name each kind.
 enum class WarningKind {
-  kRecursion,          // a recursive call was cut and counts 0 bytes
-  kQualifiedCall,      // Module.Routine is not resolved as a call
-  kTaskElsewhere,      // calltask of a routine this module does not define
-  kMissingEnd,         // a routine's body runs to the end of its module
-  kNestedDefinition,   // a definition line inside another routine's body
-  kUnknownMapRoutine,  // the map names a routine no module defines
-  kMainFromTask,       // main was computed for a task, with overhead 9
-  kLineCut,            // an over-long line was read as several
-  kWrapAround,         // a total exceeds 32 bits and wraps around
-  kTextEndsEarly,      // a NUL, a 0x1A or UTF-16 text ends the reading
-  kMapIncomplete,      // the map lacks its RAM line or its end
-  kMapSplit,           // a routine's map records stand in two stretches
-  kNumberTooLarge,     // a map number exceeds 32 bits
-  kModuleName,         // a module name cut in a folder name, or empty
-  kTopAmbiguous,       // several modules define the top routine's name
-  kCallAmbiguous,      // a call means one of several modules' routines
-  kTaskStackTooSmall,  // a task's stack array holds less than it needs
-  kTaskStackUnknown,   // a task's stack cannot be checked
-  kTaskStackShared,    // one array is the stack of two different tasks
-  kTaskStackLocal,     // a task's stack is a local of the starting routine
+  kRecursion,           // a recursive call was cut and counts 0 bytes
+  kQualifiedCall,       // Module.Routine is not resolved as a call
+  kTaskElsewhere,       // calltask of a routine this module does not define
+  kMissingEnd,          // a routine's body runs to the end of its module
+  kNestedDefinition,    // a definition line inside another routine's body
+  kUnknownMapRoutine,   // the map names a routine no module defines
+  kMainFromTask,        // main was computed for a task, with overhead 9
+  kLineCut,             // an over-long line was read as several
+  kWrapAround,          // a total exceeds 32 bits and wraps around
+  kTextEndsEarly,       // a NUL, a 0x1A or UTF-16 text ends the reading
+  kMapIncomplete,       // the map lacks its RAM line or its end
+  kMapSplit,            // a routine's map records stand in two stretches
+  kNumberTooLarge,      // a map number exceeds 32 bits
+  kModuleName,          // a module name cut in a folder name, or empty
+  kTopAmbiguous,        // several modules define the top routine's name
+  kCallAmbiguous,       // a call means one of several modules' routines
+  kTaskStackTooSmall,   // a task's stack array holds less than it needs
+  kTaskStackUnknown,    // a task's stack cannot be checked
+  kTaskStackShared,     // one array is the stack of two different tasks
+  kTaskStackLocal,      // a task's stack is a local of the starting routine
   kExternalCall,        // bound mode: a routine outside the project, unsized
   kRecursionUnbounded,  // bound mode: a recursion without a depth
   kAnnotationStale,     // an annotation that changes nothing any more
@@ -138,9 +138,9 @@ struct FileWarnings {
 void noteUnusualLine(const FileWarnings& warnings, const LineReader& reader,
                      size_t capacity, std::string_view piece,
                      bool nulFirstCounts);
-inline void noteLineRead(const FileWarnings& warnings,
-                         const LineReader& reader, size_t capacity,
-                         std::string_view piece, bool nulFirstCounts = true) {
+inline void noteLineRead(const FileWarnings& warnings, const LineReader& reader,
+                         size_t capacity, std::string_view piece,
+                         bool nulFirstCounts = true) {
   // Nearly every line meets none of it; this runs for every line read.
   if (reader.lineNumber() == 1 || reader.lineWasCut() ||
       reader.nulColumn() != 0) {

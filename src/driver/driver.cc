@@ -61,8 +61,9 @@ Closing closeRun(const CommandLine& line, const Analysis* analysis) {
     closing.status = verdict.status;
   }
   for (const std::string& arg : line.surplus) {
-    closing.messages.push_back({MessageKind::kSurplusArgument,
-                                "Superfluous option \"" + arg + "\" ignored.\n"});
+    closing.messages.push_back(
+        {MessageKind::kSurplusArgument,
+         "Superfluous option \"" + arg + "\" ignored.\n"});
   }
   return closing;
 }
@@ -80,10 +81,10 @@ std::optional<Analysis> writeDocument(FileSystem& files, Console& console,
   }
   DocumentProgress progress(console);
   // The document holds the callers whatever was asked.
-  std::optional<Analysis> analysis = analyzeProject(
-      files, progress, clock,
-      {*line.project, line.target, line.options | OPT_CALLERS, line.bound,
-       line.annotations});
+  std::optional<Analysis> analysis =
+      analyzeProject(files, progress, clock,
+                     {*line.project, line.target, line.options | OPT_CALLERS,
+                      line.bound, line.annotations});
   if (!analysis) return analysis;
   if (line.json) {
     // The document says what standard error will say after it.
@@ -99,8 +100,8 @@ std::optional<Analysis> writeDocument(FileSystem& files, Console& console,
 // Analyses the project and prints the text report, then the warnings of
 // --check. Returns the analysis; none for an empty project name.
 std::optional<Analysis> processProject(FileSystem& files, Console& console,
-                                    const Clock& clock,
-                                    const CommandLine& line) {
+                                       const Clock& clock,
+                                       const CommandLine& line) {
   ReportProgress progress(console);
   std::optional<Analysis> analysis = analyzeProject(
       files, progress, clock,

@@ -32,8 +32,8 @@ struct MapReader {
   int state = kBeforeRam;
   std::string_view marker = kRamMarker;  // what the current state waits for
   uint32_t staticRam = 0;
-  std::string pendingName;  // module.routine being summed; empty when none
-  uint32_t pendingSum = 0;  // sizes read so far for pendingName
+  std::string pendingName;      // module.routine being summed; empty when none
+  uint32_t pendingSum = 0;      // sizes read so far for pendingName
   bool pendingWrapped = false;  // pendingSum passed 4294967295 and wrapped
 
   // For the warnings.
@@ -145,8 +145,8 @@ void readDataLine(MapReader& reader, std::string_view line, int which) {
   if (lastDot != std::string_view::npos) name = name.substr(0, lastDot);
 
   if (!reader.pendingName.empty() && reader.pendingName == name) {
-    reader.pendingWrapped =
-        reader.pendingWrapped || uint64_t{reader.pendingSum} + size > UINT32_MAX;
+    reader.pendingWrapped = reader.pendingWrapped ||
+                            uint64_t{reader.pendingSum} + size > UINT32_MAX;
     reader.pendingSum += size;
     return;
   }

@@ -6,8 +6,8 @@ namespace memtally {
 namespace {
 
 // "1 recursion without a depth", "2 recursions without a depth".
-std::string counted(uint32_t count, std::string_view one,
-                    std::string_view many, std::string_view rest) {
+std::string counted(uint32_t count, std::string_view one, std::string_view many,
+                    std::string_view rest) {
   return decimal(count) + " " + std::string(count == 1 ? one : many) + " " +
          std::string(rest);
 }
@@ -44,8 +44,8 @@ std::string boundSummaryLine(const Analysis& analysis) {
   }
   const std::string below = unknowns(analysis.bound);
   if (below.empty()) return "This total is a lower bound (--check says why).\n";
-  const bool one = analysis.bound.unsizedBelowTop +
-                      analysis.bound.unboundedBelowTop == 1;
+  const bool one =
+      analysis.bound.unsizedBelowTop + analysis.bound.unboundedBelowTop == 1;
   return "This total is a lower bound: " + below + (one ? " lies" : " lie") +
          " below it (--check names them).\n";
 }

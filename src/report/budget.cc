@@ -4,8 +4,8 @@
 
 namespace memtally {
 
-BudgetVerdict judgeBudget(std::optional<uint32_t> printedTotal,
-                          uint32_t budget, bool wrapped) {
+BudgetVerdict judgeBudget(std::optional<uint32_t> printedTotal, uint32_t budget,
+                          bool wrapped) {
   if (!printedTotal) {
     return {"Estimated RAM use unknown: the budget of " + decimal(budget) +
                 " bytes cannot be checked.\n",
@@ -32,14 +32,15 @@ Message taskVerdict(const TaskStack& stack) {
   const std::string task = taskName(*stack.start);
   if (stack.fit == StackFit::kTooSmall) {
     return {MessageKind::kTaskStackTooSmall,
-            "Task " + task + " needs " + (stack.needAtLeast ? "at least " : "") +
-                decimal(*stack.neededBytes) +
-                " bytes of stack, but " + stack.array->name + " holds " +
-                decimal(*stack.arrayBytes) + " bytes.\n"};
+            "Task " + task + " needs " +
+                (stack.needAtLeast ? "at least " : "") +
+                decimal(*stack.neededBytes) + " bytes of stack, but " +
+                stack.array->name + " holds " + decimal(*stack.arrayBytes) +
+                " bytes.\n"};
   }
   return {MessageKind::kTaskStackUnchecked,
-          "The stack of task " + task + " cannot be checked: " +
-              stack.problem + ".\n"};
+          "The stack of task " + task + " cannot be checked: " + stack.problem +
+              ".\n"};
 }
 
 // True when the estimate of a bound-mode analysis is only a lower bound.
@@ -53,8 +54,7 @@ bool onlyLowerBound(const Analysis& analysis) {
 BudgetVerdict judgeLowerBound(uint32_t total, uint32_t budget) {
   if (total > budget) {
     return {"Estimated RAM use of at least " + decimal(total) +
-                " bytes exceeds the budget of " + decimal(budget) +
-                " bytes.\n",
+                " bytes exceeds the budget of " + decimal(budget) + " bytes.\n",
             kOverBudgetStatus, ""};
   }
   return {"Estimated RAM use of at least " + decimal(total) +

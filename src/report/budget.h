@@ -32,8 +32,8 @@ struct BudgetVerdict {
 // Judges the printed total of the estimate, none when no estimate was
 // printed, against a budget of `budget` bytes. A total that `wrapped`
 // around on its way says nothing about the real one and cannot be checked.
-BudgetVerdict judgeBudget(std::optional<uint32_t> printedTotal,
-                          uint32_t budget, bool wrapped = false);
+BudgetVerdict judgeBudget(std::optional<uint32_t> printedTotal, uint32_t budget,
+                          bool wrapped = false);
 
 // Judges the estimate of `analysis` (null: no analysis ran) against a
 // budget of `budget` bytes, and every task start's stack: the gate passes

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "base/format.h"
 #include "analysis/call_chain.h"
+#include "base/format.h"
 
 namespace memtally {
 namespace {

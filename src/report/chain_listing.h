@@ -3,8 +3,8 @@
 #ifndef MEMTALLY_REPORT_CHAIN_LISTING_H_
 #define MEMTALLY_REPORT_CHAIN_LISTING_H_
 
-#include "base/console.h"
 #include "analysis/analysis.h"
+#include "base/console.h"
 
 namespace memtally {
 
@@ -18,7 +18,8 @@ namespace memtally {
 // recursion is one step, with the members of one of several below it,
 //     Sensor.ReadSensor (recursion)       3 x 11 = 33
 //       of Sensor.ReadSensor, Sensor.Recalibrate
-//     Serial.SendNumber (recursion)       1 x 11 = 11  (depth unknown: counted once)
+//     Serial.SendNumber (recursion)       1 x 11 = 11  (depth unknown: counted
+//     once)
 // a routine whose stack annotation is its total ends the chain,
 //     Serial.Parse                        80 (stack annotation)
 // and so does the external routine whose annotated size gave the last

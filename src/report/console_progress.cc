@@ -6,8 +6,7 @@
 
 namespace memtally {
 
-void ReportProgress::projectOpened(std::string_view file,
-                                   const std::tm& time) {
+void ReportProgress::projectOpened(std::string_view file, const std::tm& time) {
   console_.out("Analyzing project \"" + std::string(file) + "\", " +
                formatTimeStamp(time));
 }

@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "base/format.h"
 #include "analysis/call_chain.h"
-#include "report/dot_writer.h"
 #include "analysis/requirement.h"
+#include "base/format.h"
+#include "report/dot_writer.h"
 
 namespace memtally {
 namespace {
@@ -24,8 +24,7 @@ struct Graph {
   // every member here, since any of them may make the call leaving it.
   std::unordered_set<const RoutineEntry*> onChains;
   // The checks of the starts of each task, in project order.
-  std::unordered_map<const RoutineEntry*, std::vector<const TaskStack*>>
-      stacks;
+  std::unordered_map<const RoutineEntry*, std::vector<const TaskStack*>> stacks;
 };
 
 // Bound mode: where each recursion is drawn. A recursion whose members all
@@ -78,11 +77,13 @@ std::string bytesText(const Analysis& analysis, const RoutineEntry& entry,
 
 // "array NAME N bytes" for each start of a task, with "too small" or
 // "unchecked" where it does not fit or cannot be checked.
-void appendArrays(std::string& label, const std::vector<const TaskStack*>& stacks) {
+void appendArrays(std::string& label,
+                  const std::vector<const TaskStack*>& stacks) {
   for (const TaskStack* stack : stacks) {
     label += "\narray ";
     label += stack->start->stackArgument ? *stack->start->stackArgument : "?";
-    if (stack->arrayBytes) label += " " + decimal(*stack->arrayBytes) + " bytes";
+    if (stack->arrayBytes)
+      label += " " + decimal(*stack->arrayBytes) + " bytes";
     if (stack->fit == StackFit::kTooSmall) label += ": too small";
     if (stack->fit == StackFit::kUnknown) label += ": unchecked";
   }
@@ -155,9 +156,9 @@ void appendRecursionHeading(std::string& out, const Analysis& analysis,
   out += " {\n";
   appendBlanks(out, indent + 2);
   out += "label=";
-  appendDotString(out, recursion.depth ? "recursion, depth " +
-                                             decimal(*recursion.depth)
-                                       : std::string("recursion, depth unknown"));
+  appendDotString(out, recursion.depth
+                           ? "recursion, depth " + decimal(*recursion.depth)
+                           : std::string("recursion, depth unknown"));
   out += ";\n";
   if (!recursion.depth) {
     appendBlanks(out, indent + 2);

@@ -4,8 +4,8 @@
 #ifndef MEMTALLY_REPORT_DOT_REPORT_H_
 #define MEMTALLY_REPORT_DOT_REPORT_H_
 
-#include "base/console.h"
 #include "analysis/analysis.h"
+#include "base/console.h"
 
 namespace memtally {
 

@@ -84,9 +84,9 @@ void writeExternalCalls(JsonWriter& json, const Analysis& analysis) {
   for (uint32_t i = 0; i < routines.size(); ++i) {
     json.beginObject();
     member(json, "name", routines[i].name);
-    optionalNumber(json, "stackBytes", i < bound.externalBytes.size()
-                                           ? bound.externalBytes[i]
-                                           : std::nullopt);
+    optionalNumber(
+        json, "stackBytes",
+        i < bound.externalBytes.size() ? bound.externalBytes[i] : std::nullopt);
     json.key("reached");
     json.boolean(i < bound.externalReached.size() && bound.externalReached[i]);
     json.key("callers");

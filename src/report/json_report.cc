@@ -6,15 +6,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "analysis/call_chain.h"
+#include "analysis/requirement.h"
 #include "base/format.h"
 #include "base/iso_time.h"
 #include "base/version.h"
 #include "report/budget.h"
-#include "analysis/call_chain.h"
 #include "report/json_bound.h"
 #include "report/json_writer.h"
 #include "report/listings.h"
-#include "analysis/requirement.h"
 #include "scan/scanner.h"
 
 namespace memtally {

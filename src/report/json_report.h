@@ -7,14 +7,13 @@
 #include <optional>
 #include <vector>
 
-#include "base/console.h"
 #include "analysis/analysis.h"
+#include "base/console.h"
 
 namespace memtally {
 
 // The schema the document follows and names in its "$schema" member.
-inline constexpr char kReportSchemaId[] =
-    "urn:memtally:report-schema";
+inline constexpr char kReportSchemaId[] = "urn:memtally:report-schema";
 
 // Writes the document of the analysis on standard output: its mode, the
 // estimate, every routine of the table in routine order, the tasks, the

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "analysis/bound.h"
+#include "analysis/requirement.h"
 #include "base/chars.h"
 #include "base/format.h"
-#include "analysis/requirement.h"
 
 namespace memtally {
 namespace {

@@ -47,8 +47,7 @@ void printUnusedRoutines(std::span<const RoutineEntry* const> order,
 
 // Prints every routine of `order` that has callers, with its callers by
 // compareByRoutineName.
-void printCallers(std::span<const RoutineEntry* const> order,
-                  Console& console);
+void printCallers(std::span<const RoutineEntry* const> order, Console& console);
 
 }  // namespace memtally
 

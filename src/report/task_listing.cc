@@ -26,7 +26,8 @@ void appendBytes(std::string& out, std::optional<int64_t> bytes) {
   if (bytes) {
     number.clear();
     if (*bytes < 0) number.push_back('-');
-    appendUnsigned(number, static_cast<uint64_t>(*bytes < 0 ? -*bytes : *bytes));
+    appendUnsigned(number,
+                   static_cast<uint64_t>(*bytes < 0 ? -*bytes : *bytes));
   }
   if (number.size() < 6) appendBlanks(out, 6 - number.size());
   out.append(number);

@@ -1,9 +1,9 @@
-#include "report/bound_summary.h"
 #include "report/text_report.h"
 
 #include <vector>
 
 #include "base/options.h"
+#include "report/bound_summary.h"
 #include "report/chain_listing.h"
 #include "report/listings.h"
 #include "report/summary.h"

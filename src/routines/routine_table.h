@@ -81,9 +81,9 @@ struct RoutineEntry {
   uint32_t definitionColumn = 1;
 
   // Figures of the requirement computation.
-  uint32_t invocationOverhead = 0;      // call overhead charged: 9 or 15
-  uint32_t calleeBytes = 0;             // largest requirement among its callees
-  uint32_t totalBytes = 0;              // its requirement; 0 until computed
+  uint32_t invocationOverhead = 0;  // call overhead charged: 9 or 15
+  uint32_t calleeBytes = 0;         // largest requirement among its callees
+  uint32_t totalBytes = 0;          // its requirement; 0 until computed
   // Bound mode: 1 + the index of its recursion in the analysis's list; 0
   // when it is in none.
   uint32_t recursion = 0;

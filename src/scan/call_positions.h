@@ -47,7 +47,7 @@ class ArrayNames {
  private:
   std::deque<std::string> names_;  // folded; the set views them
   NameSet set_;
-  mutable std::string folded_;     // the name being looked up, folded
+  mutable std::string folded_;  // the name being looked up, folded
 };
 
 // One identifier of a body line: its text, the first character after it

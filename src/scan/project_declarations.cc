@@ -43,8 +43,8 @@ void ProjectDeclarations::addArray(ArrayDeclaration array) {
   if (array.routine == nullptr && array.isPublic) {
     publicArrays_.emplace(folded, index);
   }
-  arraysByPlace_.emplace(placeKey(array.routine, array.module, std::move(folded)),
-                         index);
+  arraysByPlace_.emplace(
+      placeKey(array.routine, array.module, std::move(folded)), index);
   arrays_.push_back(std::move(array));
 }
 
@@ -85,7 +85,8 @@ std::optional<int64_t> ProjectDeclarations::constant(
   const std::string folded = foldedCopy(name);
   if (routine != nullptr) {
     const auto local = constantsByPlace_.find(placeKey(routine, 0, folded));
-    if (local != constantsByPlace_.end()) return constants_[local->second].value;
+    if (local != constantsByPlace_.end())
+      return constants_[local->second].value;
   }
   const auto own = constantsByPlace_.find(Key(nullptr, module, folded));
   if (own != constantsByPlace_.end()) return constants_[own->second].value;

@@ -22,15 +22,15 @@ namespace memtally {
 
 // An array a module declares, kept whole once its line is gone.
 struct ArrayDeclaration {
-  uint32_t module = 0;                     // its module's position
-  const RoutineEntry* routine = nullptr;   // a local Dim's routine; null at
-                                           // module level
-  bool isPublic = false;                   // declared Public
-  Place place;                             // where its name stands
-  std::string name;                        // as written
+  uint32_t module = 0;                    // its module's position
+  const RoutineEntry* routine = nullptr;  // a local Dim's routine; null at
+                                          // module level
+  bool isPublic = false;                  // declared Public
+  Place place;                            // where its name stands
+  std::string name;                       // as written
   std::vector<std::pair<std::optional<std::string>, std::string>> bounds;
-  std::string type;                        // as written; empty without As
-  std::string problem;                     // why it cannot be read; empty
+  std::string type;     // as written; empty without As
+  std::string problem;  // why it cannot be read; empty
 
   // Returns a copy of `array` that keeps its own text.
   static ArrayDeclaration from(const DeclaredArray& array);

@@ -32,7 +32,7 @@ struct ProjectRecords {
   WarningLog& warnings;
   std::string_view file;
   CallSites& sites;
-  ProjectDeclarations* declarations = nullptr;  // null: not gathered
+  ProjectDeclarations* declarations = nullptr;   // null: not gathered
   std::vector<TaskStart>* taskStarts = nullptr;  // null: not recorded
   // Bound mode: where the calls pass records the calls of routines no
   // module defines; null in classic mode.

@@ -110,9 +110,8 @@ void noteNulEnd(const ModuleScan& scan) {
 // The words of definition and End lines are separated by blanks and tabs
 // only; returns the position of the first of them, kNone when there is none.
 size_t findBlank(std::string_view text) {
-  const auto blank = std::find_if(text.begin(), text.end(), [](char c) {
-    return c == ' ' || c == '\t';
-  });
+  const auto blank = std::find_if(text.begin(), text.end(),
+                                  [](char c) { return c == ' ' || c == '\t'; });
   return blank == text.end() ? kNone
                              : static_cast<size_t>(blank - text.begin());
 }
@@ -226,8 +225,8 @@ void noteDeclarations(const ModuleScan& scan, std::string_view line,
   const std::string_view first =
       line.substr(0, static_cast<size_t>(identifierLength(line)));
   const bool dim = equalsNoCase(first, "dim");
-  const bool scoped =
-      !inBody && (equalsNoCase(first, "private") || equalsNoCase(first, "public"));
+  const bool scoped = !inBody && (equalsNoCase(first, "private") ||
+                                  equalsNoCase(first, "public"));
   const uint32_t module = scan.context.position;
   if (!inBody && equalsNoCase(first, "option")) {
     if (isOptionBase1(line)) declarations->setOptionBase1(module);
@@ -278,16 +277,15 @@ void handleOutsideLine(ModuleScan& scan, std::string_view line) {
   scan.insideRoutine = true;
   if (scan.boundCalls) {
     scan.localArrays->clear();
-    const size_t end = static_cast<size_t>(definition.name.data() -
-                                           line.data()) +
-                       definition.name.size();
+    const size_t end =
+        static_cast<size_t>(definition.name.data() - line.data()) +
+        definition.name.size();
     scan.localArrays->addParameters(line.substr(end));
   }
   // The full name of a routine without an entry is formed now, since the
   // line that holds the name is read over.
   if (entry == nullptr) {
-    scan.definitionName.assign(scan.module).append(".").append(
-        definition.name);
+    scan.definitionName.assign(scan.module).append(".").append(definition.name);
   }
 }
 
@@ -347,7 +345,8 @@ void noteQualifiedName(const ModuleScan& scan, std::string_view token) {
   const std::string_view routine = token.substr(token.rfind('.') + 1);
   // What to write instead: the routine's own name, when it means the
   // routine here.
-  const RoutineEntry* plain = findCalledRoutine(scan.table, scan.module, routine);
+  const RoutineEntry* plain =
+      findCalledRoutine(scan.table, scan.module, routine);
   warn(scan, placeOf(scan, token), WarningKind::kQualifiedCall,
        "qualified names are not resolved, so this call of " +
            std::string(target->fullName) + " counts 0 bytes; " +
@@ -361,7 +360,8 @@ void noteQualifiedName(const ModuleScan& scan, std::string_view token) {
 
 // The public routines of `run` other than `chosen`, as a warning lists them:
 // the first three by full name, then how many more.
-std::string otherPublicRoutines(const RoutineTable& table, const RoutineRun& run,
+std::string otherPublicRoutines(const RoutineTable& table,
+                                const RoutineRun& run,
                                 const RoutineEntry& chosen) {
   constexpr uint32_t kNamed = 3;
   std::string names;
@@ -446,8 +446,7 @@ RoutineEntry* resolveBound(const ModuleScan& scan, std::string_view token,
 void scanBoundCalls(ModuleScan& scan, std::string_view line) {
   RoutineEntry* caller = scan.current;
   scan.localArrays->addDimArrays(line);
-  CallPositions positions(line, scan.context.moduleArrays,
-                          &*scan.localArrays);
+  CallPositions positions(line, scan.context.moduleArrays, &*scan.localArrays);
   LineIdentifier identifier;
   while (positions.next(&identifier)) {
     const std::string_view token = identifier.name;
@@ -629,7 +628,8 @@ void handleBodyLine(ModuleScan& scan, std::string_view line) {
   }
   if (scan.definitionsPass) {
     noteNestedDefinition(scan, line);
-    if (scan.current != nullptr) noteDeclarations(scan, line, scan.current, true);
+    if (scan.current != nullptr)
+      noteDeclarations(scan, line, scan.current, true);
     return;
   }
   if (startsWithNoCase(line, "calltask")) {

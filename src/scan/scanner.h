@@ -40,11 +40,11 @@ using AmbiguousNames = std::unordered_set<const RoutineRun*>;
 // warnings go, the project's modules for recognising qualified names, where
 // the calls it records are written down, and the names of ambiguous calls.
 struct ModuleContext {
-  uint32_t position;                     // its place among the modules
-  WarningLog& warnings;                  // what the scan finds doubtful
-  const ModuleQualifiers* qualifiers;    // null: none are looked for
-  CallSites& sites;                      // where each new call stands
-  AmbiguousNames* ambiguous = nullptr;   // null: ambiguity is not looked for
+  uint32_t position;                    // its place among the modules
+  WarningLog& warnings;                 // what the scan finds doubtful
+  const ModuleQualifiers* qualifiers;   // null: none are looked for
+  CallSites& sites;                     // where each new call stands
+  AmbiguousNames* ambiguous = nullptr;  // null: ambiguity is not looked for
   // What the definitions pass finds declared, and the calltask lines of the
   // calls pass; null: not recorded.
   ProjectDeclarations* declarations = nullptr;
