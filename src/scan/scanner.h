@@ -10,9 +10,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "analysis/progress.h"
 #include "base/file_system.h"
 #include "base/line_reader.h"
+#include "base/progress.h"
 #include "base/warning_log.h"
 #include "routines/routine_table.h"
 #include "scan/call_positions.h"
