@@ -12,13 +12,6 @@ unsigned char charAt(std::string_view text, size_t i) {
 
 }  // namespace
 
-std::string_view skipSpace(std::string_view text) {
-  if (text.data() == nullptr) return text;
-  size_t i = 0;
-  while (isSpace(charAt(text, i))) ++i;
-  return text.substr(i);
-}
-
 std::string_view trimRight(std::string_view text) {
   if (text.data() == nullptr) return text;
   size_t end = text.find('\0');

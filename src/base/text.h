@@ -9,14 +9,22 @@
 #ifndef MEMTALLY_BASE_TEXT_H_
 #define MEMTALLY_BASE_TEXT_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+#include "base/chars.h"
 
 namespace memtally {
 
 // Returns the text from its first character that is not white space on; a
-// null text stays null.
-std::string_view skipSpace(std::string_view text);
+// null text stays null. Inline: the readers call it between any two tokens.
+inline std::string_view skipSpace(std::string_view text) {
+  const char* first = text.data();
+  const char* const end = first + text.size();
+  while (first != end && isSpace(static_cast<unsigned char>(*first))) ++first;
+  return {first, static_cast<size_t>(end - first)};
+}
 
 // Returns the text up to its end (or first NUL) without the white space that
 // ends it; a null text stays null.
