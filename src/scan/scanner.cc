@@ -450,11 +450,11 @@ void scanBoundCalls(ModuleScan& scan, std::string_view line) {
   LineIdentifier identifier;
   while (positions.next(&identifier)) {
     const std::string_view token = identifier.name;
-    if (isOwnResult(scan, token, identifier.next)) continue;
+    if (isOwnResult(scan, token, identifier.next())) continue;
     const RoutineRun* run = nullptr;
     if (RoutineEntry* callee = resolveBound(scan, token, &run)) {
       recordCall(scan, *caller, *callee, run, token);
-    } else if (identifier.callPosition) {
+    } else if (positions.isCallPosition(identifier)) {
       const Place place = placeOf(scan, token);
       scan.context.externals->record(
           *caller, token,
