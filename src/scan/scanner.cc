@@ -641,10 +641,6 @@ void handleBodyLine(ModuleScan& scan, std::string_view line) {
 
 }  // namespace
 
-std::string_view moduleNameOf(std::string_view fileName) {
-  return fileName.substr(0, fileName.rfind('.'));
-}
-
 void scanModule(RoutineTable& table, LineReader& source,
                 std::string_view fileName, int options,
                 const ModuleContext& context) {

@@ -18,18 +18,12 @@
 #include "scan/call_positions.h"
 #include "scan/call_sites.h"
 #include "scan/external_calls.h"
+#include "scan/module_lines.h"
 #include "scan/module_qualifiers.h"
 #include "scan/project_declarations.h"
 #include "scan/task_starts.h"
 
 namespace memtally {
-
-// The longest logical line of module source, continuation lines joined.
-inline constexpr size_t kMaxSourceLine = 511;
-
-// Returns the module name of a module file: the file name up to its last
-// '.', directories kept; a name without a dot whole.
-std::string_view moduleNameOf(std::string_view fileName);
 
 // The routine names that several modules define publicly whose calls were
 // warned about: one warning a name for the whole project.
