@@ -45,11 +45,12 @@ struct TaskLine {
   std::string_view name() const;
 };
 
-// Returns true when the body line `line` starts a task, its first word
-// being calltask, in any case.
+// True when the body line `line` starts a task: it begins with the letters
+// calltask, in any case, whatever follows them (calltaskx "Helper" too).
 bool isTaskLine(std::string_view line);
 
-// Reads a calltask line `line`, whose first word takes `length` characters.
+// Reads a body line that isTaskLine accepts; the routine name follows its
+// first word.
 TaskLine parseTaskLine(std::string_view line);
 
 // Records the calls and task starts of one module, read by `lines`.

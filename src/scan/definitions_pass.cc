@@ -17,7 +17,8 @@ class DefinitionsPass : public ReadingNotes {
   DefinitionsPass(LineReader& source, const ModuleFile& module,
                   RoutineTable& table, ProjectDeclarations& declarations,
                   WarningLog& warnings)
-      : lines_(source, module.file, *this),
+      : source_(source),
+        lines_(source, module.file, *this),
         module_(moduleNameOf(module.file)),
         position_(module.position),
         table_(table),
@@ -27,7 +28,7 @@ class DefinitionsPass : public ReadingNotes {
 
   // Reads every line of the module, then warns about a routine that runs
   // to its end and a 0x1A byte that ended it early.
-  void run(const LineReader& source);
+  void run();
 
   void lineRead(const LineReader& source) override;
   void endedByNul(const LineReader& source) override;
@@ -40,6 +41,7 @@ class DefinitionsPass : public ReadingNotes {
   void noteArrays(std::string_view line, bool inBody);
   std::string routineName() const;
 
+  const LineReader& source_;
   ModuleLines lines_;
   std::string_view module_;
   uint32_t position_;
@@ -52,7 +54,7 @@ class DefinitionsPass : public ReadingNotes {
   std::string definitionName_;
 };
 
-void DefinitionsPass::run(const LineReader& source) {
+void DefinitionsPass::run() {
   LogicalLine line;
   while (lines_.next(&line)) {
     switch (line.kind) {
@@ -74,7 +76,7 @@ void DefinitionsPass::run(const LineReader& source) {
     }
   }
   noteMissingEnd();
-  noteEarlyEnd(warnings_, source);
+  noteEarlyEnd(warnings_, source_);
 }
 
 // Warns about UTF-16 text at the start, and a physical line cut because it
@@ -191,7 +193,7 @@ void scanDefinitions(LineReader& source, const ModuleFile& module,
                      RoutineTable& table, ProjectDeclarations& declarations,
                      WarningLog& warnings) {
   DefinitionsPass pass(source, module, table, declarations, warnings);
-  pass.run(source);
+  pass.run();
 }
 
 }  // namespace memtally

@@ -71,7 +71,8 @@ std::vector<ProjectModule> readDefinitions(RoutineTable& table,
       scanDefinitions(*source, module, table, records.declarations,
                       records.warnings);
     }
-    modules.push_back({std::string(name), project.lineNumber(), !!source});
+    modules.push_back(
+        {std::string(name), project.lineNumber(), source != nullptr});
   }
   noteEarlyEnd(warnings, project);
   return modules;
