@@ -127,6 +127,16 @@ TEST(CallPositionsTest, EveryIdentifierIsReportedWithWhatFollowsIt) {
   EXPECT_EQ(seen, "F[=] Other[(] call F[:] Retry[:] call x[end] call ");
 }
 
+TEST(CallPositionsTest, NamesWrittenDirectlyBeforeAColonAreMarked) {
+  CallPositions positions("Retry: x = Foo: Bar : Baz:", nullptr, nullptr);
+  LineIdentifier identifier;
+  std::string seen;
+  while (positions.next(&identifier)) {
+    seen += std::string(identifier.name) + (identifier.label ? ": " : " ");
+  }
+  EXPECT_EQ(seen, "x Foo: Bar Baz: ");
+}
+
 TEST(CallPositionsTest, ArrayParametersAndDimArraysAreArrays) {
   ArrayNames names;
   names.addParameters(

@@ -299,6 +299,19 @@ TEST(ScannerTest, StringsCommentsLabelsAndNumbersAreNotCalls) {
   EXPECT_EQ(modules.calls("M", "Rem2"), Names{"M.Retry"});
 }
 
+TEST(ScannerTest, NamesWrittenAsLabelsAreNoCalls) {
+  Modules modules;
+  modules.add("M.bas",
+              "Sub Main()\n"
+              "  x = 1 : Foo: Bar\n"
+              "  Foo : Bar\n"
+              "End Sub\n"
+              "Sub Foo()\nEnd Sub\n"
+              "Sub Bar()\nEnd Sub\n");
+  modules.scan();
+  EXPECT_EQ(modules.calls("M", "Main"), (Names{"M.Bar", "M.Foo"}));
+}
+
 TEST(ScannerTest, EndLineThatEndsNothingIsScannedOnlyUpToItsSecondWord) {
   Modules modules;
   modules.add("M.bas",
