@@ -234,8 +234,11 @@ void noteDeclarations(const ModuleScan& scan, std::string_view line,
   }
   if (scoped || equalsNoCase(first, "const")) {
     if (const std::optional<DeclaredConstant> constant = parseConstant(line)) {
-      declarations->addConstant({module, routine, constant->isPublic,
-                                 std::string(constant->name), constant->value});
+      ConstantDeclaration kept = ConstantDeclaration::from(*constant);
+      kept.module = module;
+      kept.routine = routine;
+      kept.place = placeOf(scan, constant->name);
+      declarations->addConstant(std::move(kept));
       return;
     }
   }
