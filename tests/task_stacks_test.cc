@@ -155,9 +155,11 @@ TEST(TaskStacksTest, WarningsStandWhereTheUserFixesThem) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err,
             "A.bas:1:5: warning: Small holds 4 bytes, but task A.Worker, "
-            "started with it at A.bas:4, needs 15\n"
+            "started with it at A.bas:4, needs 15; smallest safe declaration: "
+            "Dim Small(1 To 15) As Byte\n"
             "A.bas:1:5: warning: Small holds 4 bytes, but task A.Other, "
-            "started with it at A.bas:5, needs 15\n"
+            "started with it at A.bas:5, needs 15; smallest safe declaration: "
+            "Dim Small(1 To 15) As Byte\n"
             "A.bas:3:7: warning: Mine is a local variable of A.Main, which "
             "starts task A.Worker with it: it is given back when A.Main "
             "returns, while the task still runs\n"
