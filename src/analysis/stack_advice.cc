@@ -91,6 +91,7 @@ std::optional<StackAdvice> Advisor::advise(const ArrayStarts& group) {
   advice.holdsBytes = *group.stacks[0]->arrayBytes;
   advice.requiredBytes = *needs.largest->requiredBytes;
   advice.largest = needs.largest->start;
+  advice.atLeast = needs.largest->needAtLeast;
   advice.shared = needs.shared;
   if (needs.tooSmall) {
     advice.kind = AdviceKind::kGrow;

@@ -35,7 +35,8 @@ struct StackAdvice {
   // started on it, and the start whose need that is.
   uint32_t requiredBytes = 0;
   const TaskStart* largest = nullptr;
-  bool shared = false;  // starts of several tasks hand it over
+  bool atLeast = false;  // that need is only a lower bound
+  bool shared = false;   // starts of several tasks hand it over
   // What it holds once the declaration is written; requiredBytes when it
   // cannot be written.
   uint32_t newBytes = 0;

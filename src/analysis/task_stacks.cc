@@ -228,6 +228,7 @@ std::string adviceText(const Analysis& analysis, const TaskStack& stack) {
   if (advice->requiredBytes > *stack.requiredBytes) {
     text += " (for the larger need of task " + taskName(*advice->largest) + ")";
   }
+  if (advice->atLeast) text += " (that need is only a lower bound)";
   return text;
 }
 

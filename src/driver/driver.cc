@@ -84,7 +84,7 @@ std::optional<Analysis> writeDocument(FileSystem& files, Console& console,
   std::optional<Analysis> analysis =
       analyzeProject(files, progress, clock,
                      {*line.project, line.target, line.options | OPT_CALLERS,
-                      line.bound, line.annotations});
+                      line.bound, line.annotations, line.stackMargin});
   if (!analysis) return analysis;
   if (line.json) {
     // The document says what standard error will say after it.
@@ -103,9 +103,10 @@ std::optional<Analysis> processProject(FileSystem& files, Console& console,
                                        const Clock& clock,
                                        const CommandLine& line) {
   ReportProgress progress(console);
-  std::optional<Analysis> analysis = analyzeProject(
-      files, progress, clock,
-      {*line.project, line.target, line.options, line.bound, line.annotations});
+  std::optional<Analysis> analysis =
+      analyzeProject(files, progress, clock,
+                     {*line.project, line.target, line.options, line.bound,
+                      line.annotations, line.stackMargin});
   if (!analysis) return analysis;
   writeTextReport(console, *analysis, line.options, line.path, line.tasks);
   if (line.check) printWarnings(console, analysis->warnings);
