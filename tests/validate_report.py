@@ -199,7 +199,7 @@ def task_start_errors(document):
             errors.append(f"{where}: spareBytes {spare} is not arrayBytes "
                           f"less {required}")
         fix = start["fix"]
-        if fix is None or start["arrayBytes"] is None:
+        if fix is None or None in (start["arrayBytes"], fix["deltaBytes"]):
             continue
         if fix["deltaBytes"] > 0 and start["fits"]:
             errors.append(f"{where}/fix: an array that fits grows")

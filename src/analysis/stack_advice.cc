@@ -16,13 +16,12 @@ struct ArrayStarts {
   std::vector<TaskStack*> stacks;
 };
 
-// Every array that some start hands over and whose size is known, in the
-// order of its first start.
+// Every array that some start hands over, in the order of its first start.
 std::vector<ArrayStarts> startsByArray(Analysis& analysis) {
   std::vector<ArrayStarts> groups;
   std::unordered_map<const ArrayDeclaration*, size_t> index;
   for (TaskStack& stack : analysis.taskStacks) {
-    if (stack.array == nullptr || !stack.arrayBytes) continue;
+    if (stack.array == nullptr) continue;
     const auto [at, isNew] = index.emplace(stack.array, groups.size());
     if (isNew) groups.push_back({stack.array, {}});
     groups[at->second].stacks.push_back(&stack);
@@ -75,6 +74,10 @@ class Advisor {
   std::optional<StackAdvice> advise(const ArrayStarts& group);
 
  private:
+  // The advice on an array larger than every known need of its tasks.
+  std::optional<StackAdvice> adviseSmaller(const ArrayStarts& group,
+                                           const Needs& needs,
+                                           StackAdvice advice);
   // Why the array is not made smaller; empty when nothing keeps it.
   std::string whyKept(const ArrayStarts& group, const Needs& needs);
 
@@ -88,29 +91,45 @@ std::optional<StackAdvice> Advisor::advise(const ArrayStarts& group) {
   if (needs.largest == nullptr) return std::nullopt;
   StackAdvice advice;
   advice.array = group.array;
-  advice.holdsBytes = *group.stacks[0]->arrayBytes;
+  advice.holdsBytes = group.stacks[0]->arrayBytes;
   advice.requiredBytes = *needs.largest->requiredBytes;
   advice.largest = needs.largest->start;
   advice.atLeast = needs.largest->needAtLeast;
   advice.shared = needs.shared;
+  if (!advice.holdsBytes) {
+    // What the array must hold, and why its line cannot be written.
+    advice.kind = AdviceKind::kGrow;
+    take(advice, rewriter_.rewrite(*group.array, advice.requiredBytes));
+    if (advice.reason.empty()) advice.reason = "its size is not known";
+    advice.edit.reset();
+    advice.declaration.clear();
+    advice.newBytes = advice.requiredBytes;
+    return advice;
+  }
   if (needs.tooSmall) {
     advice.kind = AdviceKind::kGrow;
     take(advice, rewriter_.rewrite(*group.array, advice.requiredBytes));
     advice.safe = advice.edit.has_value();
     return advice;
   }
-  if (advice.holdsBytes <= advice.requiredBytes) return std::nullopt;
+  if (*advice.holdsBytes <= advice.requiredBytes) return std::nullopt;
+  return adviseSmaller(group, needs, std::move(advice));
+}
+
+std::optional<StackAdvice> Advisor::adviseSmaller(const ArrayStarts& group,
+                                                  const Needs& needs,
+                                                  StackAdvice advice) {
   std::string kept = whyKept(group, needs);
   if (!kept.empty()) {
     advice.kind = AdviceKind::kKeep;
-    advice.newBytes = advice.holdsBytes;
+    advice.newBytes = *advice.holdsBytes;
     advice.reason = std::move(kept);
     return advice;
   }
   advice.kind = AdviceKind::kShrink;
   take(advice, rewriter_.rewrite(*group.array, advice.requiredBytes));
   // Whole elements may leave nothing to give back.
-  if (advice.newBytes >= advice.holdsBytes) return std::nullopt;
+  if (advice.newBytes >= *advice.holdsBytes) return std::nullopt;
   if (advice.reason.empty()) {
     advice.reason = "memtally --fix never makes an array smaller";
   }

@@ -21,7 +21,9 @@ struct Analysis;
 
 // What the advice is about.
 enum class AdviceKind : uint8_t {
-  kGrow,    // the array is too small for a task started on it
+  kGrow,  // the array is too small for a task started on it, or its size
+          // is not known
+
   kShrink,  // every task on it needs less, exactly or as a bound
   kKeep,    // it holds more than the known needs, which may be too low
 };
@@ -30,7 +32,7 @@ enum class AdviceKind : uint8_t {
 struct StackAdvice {
   AdviceKind kind = AdviceKind::kGrow;
   const ArrayDeclaration* array = nullptr;
-  uint32_t holdsBytes = 0;  // what the array holds now
+  std::optional<uint32_t> holdsBytes;  // what it holds now, when known
   // What it must hold: the largest need, with the margin, of the tasks
   // started on it, and the start whose need that is.
   uint32_t requiredBytes = 0;
@@ -51,7 +53,12 @@ struct StackAdvice {
   // Why it is not safe, or, for kKeep, why the array is not made smaller.
   std::string reason;
 
-  int64_t deltaBytes() const { return int64_t{newBytes} - holdsBytes; }
+  // The bytes the declaration adds, negative when it gives some back; none
+  // when the array's size is not known.
+  std::optional<int64_t> deltaBytes() const {
+    if (!holdsBytes) return std::nullopt;
+    return int64_t{newBytes} - *holdsBytes;
+  }
 };
 
 // Advises on the stack array of every checked task start of the analysis

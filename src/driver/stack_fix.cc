@@ -65,7 +65,7 @@ std::string changeLine(const Analysis& analysis, const StackAdvice& advice) {
     line += advice.array->name + ": " + boundList(*advice.array, edit.old) +
             " -> " + boundList(*advice.array, edit.replacement);
   }
-  return line + " (+" + decimal(static_cast<uint64_t>(advice.deltaBytes())) +
+  return line + " (+" + decimal(static_cast<uint64_t>(*advice.deltaBytes())) +
          " bytes)\n";
 }
 
@@ -116,7 +116,10 @@ FixOutcome fixTaskStacks(SnapshotFileSystem& files, const Analysis& analysis) {
     }
   }
   if (changed.empty() && manual.empty()) {
-    outcome.report = "\nFixing task stacks: nothing to fix.\n";
+    // Files it could not write say so on standard error.
+    if (outcome.refused.empty()) {
+      outcome.report = "\nFixing task stacks: nothing to fix.\n";
+    }
     return outcome;
   }
   outcome.report = "\nFixing task stacks:\n" + changed + manual;

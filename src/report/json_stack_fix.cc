@@ -49,7 +49,11 @@ void writeStackFix(JsonWriter& json, const Analysis& analysis,
   textOrNull(json, "declaration", advice->declaration);
   member(json, "requiredBytes", advice->requiredBytes);
   json.key("deltaBytes");
-  json.integer(advice->deltaBytes());
+  if (const std::optional<int64_t> delta = advice->deltaBytes()) {
+    json.integer(*delta);
+  } else {
+    json.null();
+  }
   member(json, "applicability", advice->safe ? "safe" : "manual");
   textOrNull(json, "reason", advice->safe ? "" : advice->reason);
   json.endObject();

@@ -84,24 +84,26 @@ std::string row(const Analysis& analysis, const TaskStack& stack) {
   return out;
 }
 
-// The line under the row of a start whose array is too small: the
-// declaration to write, or what the array must hold and why the line
-// cannot be written.
-std::string adviceLine(const Analysis& analysis, const TaskStack& stack) {
-  const StackAdvice& advice = *stack.advice;
-  const uint32_t more = advice.requiredBytes - advice.holdsBytes;
+// The line under the row of a start whose array is too small or of no
+// known size: the declaration to write, or what the array must hold and
+// why the line cannot be written.
+std::string adviceLine(const Analysis& analysis, const StackAdvice& advice,
+                       const TaskStack& stack) {
   std::string out;
   if (advice.safe) {
     out = "  Smallest safe declaration: " + advice.declaration + " (" +
           placeText(analysis, advice.edit->module, advice.edit->place) + ", " +
-          decimal(static_cast<uint64_t>(advice.deltaBytes())) + " bytes more";
+          decimal(static_cast<uint64_t>(*advice.deltaBytes())) + " bytes more";
   } else {
     out = "  Declaration to change by hand: " + advice.array->name +
           " must hold " + decimal(advice.requiredBytes) + " bytes (" +
-          placeText(analysis, advice.array->module, advice.array->place) +
-          ", " + decimal(more) + " bytes more";
+          placeText(analysis, advice.array->module, advice.array->place);
+    if (advice.holdsBytes) {
+      out += ", " + decimal(advice.requiredBytes - *advice.holdsBytes) +
+             " bytes more";
+    }
   }
-  if (advice.requiredBytes > *stack.requiredBytes) {
+  if (stack.requiredBytes && advice.requiredBytes > *stack.requiredBytes) {
     out += ", for the larger need of " + taskName(*advice.largest);
   }
   if (advice.atLeast) out += "; that need is only a lower bound";
@@ -119,7 +121,7 @@ std::string summary(const Analysis& analysis) {
   for (const StackAdvice& advice : analysis.stackAdvice) {
     if (advice.kind == AdviceKind::kShrink) {
       ++arrays;
-      bytes += static_cast<uint64_t>(-advice.deltaBytes());
+      bytes += static_cast<uint64_t>(-*advice.deltaBytes());
     }
     if (advice.kind == AdviceKind::kKeep) {
       kept += advice.array->name +
@@ -159,8 +161,10 @@ void printTaskStacks(Console& console, const Analysis& analysis) {
   }
   for (const TaskStack& stack : analysis.taskStacks) {
     console.out(row(analysis, stack));
-    if (stack.fit == StackFit::kTooSmall && stack.advice != nullptr) {
-      console.out(adviceLine(analysis, stack));
+    const StackAdvice* advice = stack.advice;
+    if (advice != nullptr && advice->kind == AdviceKind::kGrow &&
+        (stack.fit == StackFit::kTooSmall || !stack.arrayBytes)) {
+      console.out(adviceLine(analysis, *advice, stack));
     }
   }
   console.out(summary(analysis));

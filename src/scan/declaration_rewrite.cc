@@ -160,8 +160,12 @@ DeclarationRewriter::~DeclarationRewriter() = default;
 std::string formatLike(std::string_view old, int64_t value) {
   const bool hex = old.size() > 2 && old[0] == '&' && foldCase(old[1]) == 'h';
   if (!hex || value < 0) return std::to_string(value);
-  bool lower = false;
-  for (const char c : old.substr(2)) lower = lower || (c >= 'a' && c <= 'f');
+  // The digits' letters keep their case, or take that of the H.
+  bool lower = old[1] == 'h';
+  for (const char c : old.substr(2)) {
+    if (c >= 'a' && c <= 'f') lower = true;
+    if (c >= 'A' && c <= 'F') lower = false;
+  }
   const char* digits = lower ? "0123456789abcdef" : "0123456789ABCDEF";
   std::string text;
   uint64_t rest = static_cast<uint64_t>(value);
@@ -179,7 +183,9 @@ Rewrite DeclarationRewriter::rewrite(const ArrayDeclaration& array,
   Rewrite rewrite;
   rewrite.newBytes = bytes;
   const std::optional<uint32_t> size = elementSize(array.type);
-  if (array.routine != nullptr) {
+  if (!array.problem.empty()) {
+    rewrite.reason = "its declaration cannot be read";
+  } else if (array.routine != nullptr) {
     rewrite.reason = array.name + " is a local variable of " +
                      std::string(array.routine->fullName) +
                      ": declare it at module level";
@@ -199,7 +205,15 @@ Rewrite DeclarationRewriter::rewrite(const ArrayDeclaration& array,
       lower = declarations_.constant(array.module, array.routine, *lowerText);
     }
   }
-  if (count * *size > UINT32_MAX || !lower ||
+  if (!literalValue(upperText) && !isName(upperText)) {
+    rewrite.reason = "its upper bound " + upperText + " is an expression";
+    return rewrite;
+  }
+  if (!lower) {
+    rewrite.reason = "its lower bound " + *lowerText + " is not known";
+    return rewrite;
+  }
+  if (count * *size > UINT32_MAX ||
       *lower > std::numeric_limits<int64_t>::max() -
                    static_cast<int64_t>(count) + 1) {
     rewrite.reason = "its new upper bound is out of range";
@@ -210,11 +224,7 @@ Rewrite DeclarationRewriter::rewrite(const ArrayDeclaration& array,
   if (literalValue(upperText)) {
     return rewriteLiteral(array, upper, rounded, rewrite);
   }
-  if (isName(upperText)) {
-    return rewriteConstant(array, upper, rounded, rewrite);
-  }
-  rewrite.reason = "its upper bound " + upperText + " is an expression";
-  return rewrite;
+  return rewriteConstant(array, upper, rounded, rewrite);
 }
 
 Rewrite DeclarationRewriter::rewriteLiteral(const ArrayDeclaration& array,

@@ -78,9 +78,10 @@ class DeclarationRewriter {
   std::unique_ptr<ConstantUses> uses_;  // made at the first Const bound
 };
 
-// `value` written as `old` is: &H and hexadecimal digits in the letter case
-// of `old` (and its trailing '&') when `old` is such and `value` not
-// negative, else decimal.
+// `value` written as `old` is: &H and hexadecimal digits (in the case of
+// the letters among the digits of `old`, else in the case of its H, with
+// its trailing '&') when `old` is such and `value` not negative, else
+// decimal.
 std::string formatLike(std::string_view old, int64_t value);
 
 }  // namespace memtally
