@@ -43,12 +43,14 @@ TEST(FixE2ETest, WatchStackGrowsToTheLargerNeedAndASecondRunFindsNothing) {
   const std::string before = read(dir.path() / "Main.bas");
   const auto run = runTool({"--bound", "--fix", "Blink"}, dir.path());
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("\nFixing task stacks:\n"
-                         "Main.bas:6: WatchStack: 1 To 40 -> 1 To 152 (+112 "
-                         "bytes)\n"
-                         "Run memtally again: the report above was made "
-                         "before these changes.\n"),
-            std::string::npos)
+  EXPECT_NE(
+      run.out.find(
+          "\nFixing task stacks:\n"
+          "Main.bas:6: WatchStack: 1 To 40 -> 1 To 152 (+112 "
+          "bytes)\n"
+          "Compile the project and run memtally again: the report above was "
+          "made before these changes.\n"),
+      std::string::npos)
       << run.out;
   std::string expected = before;
   const std::string old = "WatchStack(1 To 40)";

@@ -64,12 +64,14 @@ TEST(StackFixTest, RewritesOnlyTheBoundsWhateverTheLineEnds) {
     MemoryFileSystem files = project(module, c.end, c.mark);
     const testing::MemoryRun run = testing::runInMemory({"--fix", "P"}, files);
     EXPECT_EQ(run.status, 0) << c.what;
-    EXPECT_NE(run.out.find("\nFixing task stacks:\n"
-                           "A.bas:2: S: 1 To 4 -> 1 To 15 (+11 bytes)\n"
-                           "A.bas:3: T: 3 -> 23 (+20 bytes)\n"
-                           "Run memtally again: the report above was made "
-                           "before these changes.\n"),
-              std::string::npos)
+    EXPECT_NE(
+        run.out.find(
+            "\nFixing task stacks:\n"
+            "A.bas:2: S: 1 To 4 -> 1 To 15 (+11 bytes)\n"
+            "A.bas:3: T: 3 -> 23 (+20 bytes)\n"
+            "Compile the project and run memtally again: the report above was "
+            "made before these changes.\n"),
+        std::string::npos)
         << c.what << "\n"
         << run.out;
     EXPECT_EQ(files.text("A.bas"), project(fixed, c.end, c.mark).text("A.bas"))
@@ -96,14 +98,16 @@ TEST(StackFixTest, WritesTheConstLineAndLeavesManualAdviceAndSpareAlone) {
   const testing::MemoryRun run =
       testing::runInMemory({"--fix", "--check", "P"}, files);
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.both.find("\nFixing task stacks:\n"
-                          "B.bas:1: N (the bound of S): 4 -> 15 (+11 bytes)\n"
-                          "A.bas:2: T: not fixed, it must hold 24 bytes: it "
-                          "has 2 dimensions\n"
-                          "Run memtally again: the report above was made "
-                          "before these changes.\n"
-                          "A.bas:1:5: warning: S holds 4 bytes"),
-            std::string::npos)
+  EXPECT_NE(
+      run.both.find(
+          "\nFixing task stacks:\n"
+          "B.bas:1: N (the bound of S): 4 -> 15 (+11 bytes)\n"
+          "A.bas:2: T: not fixed, it must hold 24 bytes: it "
+          "has 2 dimensions\n"
+          "Compile the project and run memtally again: the report above was "
+          "made before these changes.\n"
+          "A.bas:1:5: warning: S holds 4 bytes"),
+      std::string::npos)
       << run.both;
   EXPECT_EQ(files.text("B.bas"), "Public Const N As Byte = 15\n");
   // U holds more than Worker needs; --fix never makes an array smaller.
@@ -134,7 +138,7 @@ TEST(StackFixTest, RefusesAFileThatChangedSinceItWasReadAndWritesTheOthers) {
             "Can't fix the module \"A.bas\": it changed since it was read.\n");
   EXPECT_NE(run.out.find("\nFixing task stacks:\n"
                          "B.bas:1: N (the bound of T): 4 -> 24 (+20 bytes)\n"
-                         "Run memtally again"),
+                         "Compile the project and run memtally again"),
             std::string::npos)
       << run.out;
   EXPECT_EQ(files.text("A.bas"), "' edited meanwhile\n");

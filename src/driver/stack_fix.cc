@@ -125,7 +125,8 @@ FixOutcome fixTaskStacks(SnapshotFileSystem& files, const Analysis& analysis) {
   outcome.report = "\nFixing task stacks:\n" + changed + manual;
   if (!changed.empty()) {
     outcome.report +=
-        "Run memtally again: the report above was made before these "
+        "Compile the project and run memtally again: the report above was "
+        "made before these "
         "changes.\n";
   }
   return outcome;
