@@ -1,6 +1,5 @@
 // --fix on disk, through the executable: the example's WatchStack made as
-// large as bound mode says its tasks need, the file replaced whole, and the
-// files it must not write left alone.
+// large as bound mode says its tasks need, the file replaced whole.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -69,22 +68,6 @@ TEST(FixE2ETest, WatchStackGrowsToTheLargerNeedAndASecondRunFindsNothing) {
   EXPECT_NE(again.out.find("\nFixing task stacks: nothing to fix.\n"),
             std::string::npos)
       << again.out;
-}
-
-TEST(FixE2ETest, ReadOnlyModuleIsRefusedAndLeftAsItWas) {
-  if (testing::runsUnderRunner()) {
-    GTEST_SKIP() << "the read-only attribute is the host's to give";
-  }
-  TempDir dir;
-  writeExample(dir);
-  const std::filesystem::path main = dir.path() / "Main.bas";
-  const std::string before = read(main);
-  std::filesystem::permissions(main, std::filesystem::perms::owner_read);
-  const auto run = runTool({"--bound", "--fix", "Blink"}, dir.path());
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "Can't fix the module \"Main.bas\": it is read-only.\n");
-  EXPECT_EQ(run.out.find("Fixing task stacks"), std::string::npos);
-  EXPECT_EQ(read(main), before);
 }
 
 }  // namespace

@@ -114,6 +114,20 @@ TEST(StackFixTest, WritesTheConstLineAndLeavesManualAdviceAndSpareAlone) {
   EXPECT_EQ(files.text("A.bas"), a);
 }
 
+TEST(StackFixTest, AModuleListedTwiceIsFixedOnce) {
+  MemoryFileSystem files =
+      project(std::string("Dim S(1 To 4) As Byte\n") + kStarts, "\n");
+  files.add("P.bxp", "A.bas\nA.bas\n");
+  const testing::MemoryRun run = testing::runInMemory({"--fix", "P"}, files);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("\nFixing task stacks:\n"
+                         "A.bas:1: S: 1 To 4 -> 1 To 15 (+11 bytes)\n"
+                         "Compile the project"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(files.text("A.bas").substr(0, 23), "Dim S(1 To 15) As Byte\n");
+}
+
 // Changes a module between the analysis and the writing of the fix.
 class ChangingFiles : public MemoryFileSystem {
  public:

@@ -1,5 +1,6 @@
 #include "driver/stack_fix.h"
 
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -31,10 +32,12 @@ const std::string* SnapshotFileSystem::snapshot(const std::string& path) const {
 
 namespace {
 
-// The changes to one module's file.
+// The changes to one module's file. A project that lists a module twice
+// declares each of its arrays twice: the same change counts once.
 struct FileFix {
   std::vector<TextEdit> edits;
-  std::string lines;  // one per change, as the report prints them
+  std::set<std::string> lines;  // one per change, as the report prints them
+  std::string text;             // the lines in the order of the advice
 };
 
 // "Main.bas:6", where an advice's line stands.
@@ -89,27 +92,29 @@ std::string writeFix(SnapshotFileSystem& files, const std::string& path,
 }  // namespace
 
 FixOutcome fixTaskStacks(SnapshotFileSystem& files, const Analysis& analysis) {
-  std::map<uint32_t, FileFix> fixes;
+  std::map<std::string, FileFix> fixes;
   std::string manual;
+  std::set<std::string> manualLines;
   for (const StackAdvice& advice : analysis.stackAdvice) {
     if (advice.kind != AdviceKind::kGrow) continue;
     if (!advice.safe) {
-      manual += manualLine(analysis, advice);
+      std::string line = manualLine(analysis, advice);
+      if (manualLines.insert(line).second) manual += line;
       continue;
     }
     const BoundEdit& edit = *advice.edit;
-    FileFix& fix = fixes[edit.module];
+    FileFix& fix = fixes[analysis.modules[edit.module].file];
     fix.edits.push_back(
         {edit.place.line, edit.place.column, edit.old, edit.replacement});
-    fix.lines += changeLine(analysis, advice);
+    std::string line = changeLine(analysis, advice);
+    if (fix.lines.insert(line).second) fix.text += line;
   }
   FixOutcome outcome;
   std::string changed;
-  for (auto& [module, fix] : fixes) {
-    const std::string& path = analysis.modules[module].file;
+  for (auto& [path, fix] : fixes) {
     const std::string problem = writeFix(files, path, std::move(fix.edits));
     if (problem.empty()) {
-      changed += fix.lines;
+      changed += fix.text;
     } else {
       outcome.refused +=
           "Can't fix the module \"" + path + "\": " + problem + ".\n";
