@@ -92,9 +92,11 @@ std::vector<std::string_view> linesOf(std::string_view text) {
 // themselves: --path and --check to the second, --json and --dot to the
 // document runs. A document option in the first run would leave its
 // standard output without the banner and the text report it is checked on.
+// --fix, which would change the files between the runs, has a target of its
+// own.
 bool isAddedLater(std::string_view option) {
   return option == "--path" || option == "--check" || option == "--json" ||
-         option == "--dot" || option == "--bound" ||
+         option == "--dot" || option == "--bound" || option == "--fix" ||
          option.substr(0, 13) == "--annotations";
 }
 
@@ -179,6 +181,8 @@ void checkFatalMessage(const StringConsole& console) {
       "Missing byte count for option --budget.",
       "Invalid byte count \"",
       "Unrecognized option - \"",
+      "Missing stack margin for option --stack-margin.",
+      "Invalid stack margin \"",
       "Out of memory attempting to ",
       "P.mta:",
   };
@@ -246,8 +250,10 @@ GateFacts gateFacts(const std::vector<std::string>& args,
     const CommandLine line = parseCommandLine(args);
     if (line.help || line.version || !line.project) return facts;
     QuietProgress quiet;
-    const std::optional<Analysis> analysis = analyzeProject(
-        files, quiet, fixedClock, {*line.project, line.target, line.options});
+    const std::optional<Analysis> analysis =
+        analyzeProject(files, quiet, fixedClock,
+                       {*line.project, line.target, line.options, false,
+                        std::nullopt, line.stackMargin});
     if (!analysis) return facts;
     facts.wrapped = estimateWrapped(*analysis);
     for (const TaskStack& stack : analysis->taskStacks) {

@@ -53,6 +53,13 @@ std::vector<ShownRun> shownRuns(const std::string& readme) {
   return runs;
 }
 
+bool fixes(const ShownRun& shown) {
+  for (const std::string& arg : shown.args) {
+    if (arg == "--fix") return true;
+  }
+  return false;
+}
+
 TEST(ReadmeE2ETest, RunsShownOnTheExampleAreWhatTheToolPrints) {
   const std::filesystem::path source(MEMTALLY_SOURCE_DIR);
   std::ifstream file(source / "README.md", std::ios::binary);
@@ -60,11 +67,25 @@ TEST(ReadmeE2ETest, RunsShownOnTheExampleAreWhatTheToolPrints) {
   readme << file.rdbuf();
   const std::vector<ShownRun> runs = shownRuns(readme.str());
   ASSERT_GE(runs.size(), 2u);
+  // From the first run that fixes on, the runs go to a copy of the example,
+  // which the fixes change, in the order shown.
+  std::filesystem::path dir = source / "examples" / "Blink";
+  testing::TempDir copy;
+  bool copied = false;
   for (const ShownRun& shown : runs) {
-    const auto run = runTool(shown.args, source / "examples" / "Blink");
+    if (fixes(shown) && !copied) {
+      for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        std::filesystem::copy_file(entry.path(),
+                                   copy.path() / entry.path().filename());
+      }
+      dir = copy.path();
+      copied = true;
+    }
+    const auto run = runTool(shown.args, dir);
     EXPECT_EQ(maskTimeStamp(run.out) + run.err, maskTimeStamp(shown.shown))
         << shown.args.front();
   }
+  EXPECT_TRUE(copied) << "the README shows --fix on the example";
 }
 
 TEST(ReadmeE2ETest, CallGraphPictureIsDrawnFromTheExamplesGraph) {

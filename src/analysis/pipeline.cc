@@ -140,6 +140,7 @@ std::optional<Analysis> analyzeProject(FileSystem& files, Progress& shown,
   if (request.project.empty()) return std::nullopt;
   Analysis analysis;
   analysis.boundMode = request.bound;
+  analysis.stackMargin = request.stackMargin;
   MessageRecorder progress(shown, analysis.messages);
   analysis.applicationMode = !request.target.has_value();
   analysis.target = analysis.applicationMode ? "main" : *request.target;

@@ -28,13 +28,17 @@ BudgetVerdict judgeBudget(std::optional<uint32_t> printedTotal, uint32_t budget,
 namespace {
 
 // The line of a task start that does not pass the gate.
-Message taskVerdict(const TaskStack& stack) {
+Message taskVerdict(const TaskStack& stack, const StackMargin& margin) {
   const std::string task = taskName(*stack.start);
   if (stack.fit == StackFit::kTooSmall) {
+    std::string need = decimal(*stack.neededBytes) + " bytes of stack";
+    if (margin.given()) {
+      need += " (" + decimal(*stack.requiredBytes) +
+              " with the stack margin of " + describeMargin(margin) + ")";
+    }
     return {MessageKind::kTaskStackTooSmall,
             "Task " + task + " needs " +
-                (stack.needAtLeast ? "at least " : "") +
-                decimal(*stack.neededBytes) + " bytes of stack, but " +
+                (stack.needAtLeast ? "at least " : "") + need + ", but " +
                 stack.array->name + " holds " + decimal(*stack.arrayBytes) +
                 " bytes.\n"};
   }
@@ -75,7 +79,7 @@ BudgetVerdict judgeBudget(const Analysis* analysis, uint32_t budget) {
           : judgeBudget(printedTotal(*analysis), budget, wrapped);
   for (const TaskStack& stack : analysis->taskStacks) {
     if (stack.fit == StackFit::kFits) continue;
-    verdict.tasks.push_back(taskVerdict(stack));
+    verdict.tasks.push_back(taskVerdict(stack, analysis->stackMargin));
     verdict.status = kOverBudgetStatus;
   }
   return verdict;
