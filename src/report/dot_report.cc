@@ -166,75 +166,86 @@ void appendRecursionHeading(std::string& out, const Analysis& analysis,
   }
 }
 
-// The drawn routines of one cluster: those in no recursion drawn inside it,
-// then each such recursion as a cluster of its own.
+// What one module cluster draws: the routines in no recursion drawn inside
+// it, then the recursions whose parent it is, by index.
 struct ClusterNodes {
   std::vector<const RoutineEntry*> own;
-  std::vector<std::pair<size_t, std::vector<const RoutineEntry*>>> recursions;
+  std::vector<size_t> recursions;
 };
 
-// Puts every drawn routine into its cluster, or its recursion's, in table
-// order; the recursions drawn beside the modules' clusters go to `beside`.
-std::vector<ClusterNodes> gatherClusters(
-    const Graph& graph, const Analysis& analysis, const RecursionLayout& layout,
-    std::vector<std::pair<size_t, std::vector<const RoutineEntry*>>>& beside) {
-  std::vector<ClusterNodes> clusters(analysis.modules.size() + 1);
-  // Where each recursion's members go, once it has its first.
-  std::unordered_map<size_t, std::vector<const RoutineEntry*>*> slots;
+// Every drawn routine in its place, in table order: in its module's
+// cluster, or among the members of its recursion; each recursion goes to
+// its parent cluster, or `beside` the clusters, in the table order of its
+// first member.
+struct ClusterLayout {
+  std::vector<ClusterNodes> clusters;  // by module, then the map file
+  std::vector<std::vector<const RoutineEntry*>> members;  // by recursion
+  std::vector<size_t> beside;
+};
+
+ClusterLayout gatherClusters(const Graph& graph, const Analysis& analysis) {
+  const RecursionLayout layout = layOutRecursions(analysis);
+  ClusterLayout gathered;
+  gathered.clusters.resize(analysis.modules.size() + 1);
+  gathered.members.resize(layout.parent.size());
   for (const RoutineEntry* entry : analysis.table->entries) {
     if (graph.ids.count(entry) == 0) continue;
     const size_t cluster = clusterOf(analysis, *entry);
     if (!analysis.boundMode || entry->recursion == 0) {
-      clusters[cluster].own.push_back(entry);
+      gathered.clusters[cluster].own.push_back(entry);
       continue;
     }
     const size_t recursion = entry->recursion - 1;
-    auto slot = slots.find(recursion);
-    if (slot == slots.end()) {
+    std::vector<const RoutineEntry*>& members = gathered.members[recursion];
+    if (members.empty()) {
       const size_t parent = layout.parent[recursion];
-      auto& list = parent == RecursionLayout::kTopLevel
-                       ? beside
-                       : clusters[parent].recursions;
-      list.emplace_back(recursion, std::vector<const RoutineEntry*>());
-      slot = slots.emplace(recursion, &list.back().second).first;
+      (parent == RecursionLayout::kTopLevel
+           ? gathered.beside
+           : gathered.clusters[parent].recursions)
+          .push_back(recursion);
     }
-    slot->second->push_back(entry);
+    members.push_back(entry);
   }
-  return clusters;
+  return gathered;
+}
+
+// A recursion's cluster with its members' nodes, indented by `indent`.
+void appendRecursionCluster(Graph& graph, const Analysis& analysis,
+                            size_t recursion,
+                            const std::vector<const RoutineEntry*>& members,
+                            size_t indent, bool qualified) {
+  appendRecursionHeading(graph.text, analysis, recursion, indent);
+  for (const RoutineEntry* entry : members) {
+    appendNode(graph, analysis, *entry, indent + 2, qualified);
+  }
+  appendBlanks(graph.text, indent);
+  graph.text += "}\n";
 }
 
 // One cluster per module with drawn routines, in project-file order, then
 // the recursions drawn beside them.
 void appendClusters(Graph& graph, const Analysis& analysis) {
-  const RecursionLayout layout = layOutRecursions(analysis);
-  std::vector<std::pair<size_t, std::vector<const RoutineEntry*>>> beside;
-  const std::vector<ClusterNodes> clusters =
-      gatherClusters(graph, analysis, layout, beside);
-  for (size_t c = 0; c < clusters.size(); ++c) {
-    if (clusters[c].own.empty() && clusters[c].recursions.empty()) continue;
+  const ClusterLayout layout = gatherClusters(graph, analysis);
+  for (size_t c = 0; c < layout.clusters.size(); ++c) {
+    const ClusterNodes& cluster = layout.clusters[c];
+    if (cluster.own.empty() && cluster.recursions.empty()) continue;
     graph.text += "  subgraph ";
     graph.text += dotClusterId(c);
     graph.text += " {\n    label=";
     appendDotString(graph.text, clusterLabel(analysis, c));
     graph.text += ";\n";
-    for (const RoutineEntry* entry : clusters[c].own) {
+    for (const RoutineEntry* entry : cluster.own) {
       appendNode(graph, analysis, *entry, 4, false);
     }
-    for (const auto& [recursion, members] : clusters[c].recursions) {
-      appendRecursionHeading(graph.text, analysis, recursion, 4);
-      for (const RoutineEntry* entry : members) {
-        appendNode(graph, analysis, *entry, 6, false);
-      }
-      graph.text += "    }\n";
+    for (const size_t recursion : cluster.recursions) {
+      appendRecursionCluster(graph, analysis, recursion,
+                             layout.members[recursion], 4, false);
     }
     graph.text += "  }\n";
   }
-  for (const auto& [recursion, members] : beside) {
-    appendRecursionHeading(graph.text, analysis, recursion, 2);
-    for (const RoutineEntry* entry : members) {
-      appendNode(graph, analysis, *entry, 4, true);
-    }
-    graph.text += "  }\n";
+  for (const size_t recursion : layout.beside) {
+    appendRecursionCluster(graph, analysis, recursion,
+                           layout.members[recursion], 2, true);
   }
 }
 
