@@ -326,6 +326,25 @@ TEST(BoundTest, CheckNamesWhatBoundModeCannotSeeInsteadOfWhatItResolves) {
             "give its depth with a line \"recursion A.R DEPTH\" in P.mta\n");
 }
 
+TEST(BoundTest, RecursionWithoutADepthIsNamedByItsFirstMembers) {
+  MemoryFileSystem files = project(
+      "Sub Main()\n  X\n  P\nEnd Sub\nSub X()\n  Y\nEnd Sub\n"
+      "Sub Y()\n  X\nEnd Sub\n",
+      "Sub P()\n  Q\nEnd Sub\nSub Q()\n  R\nEnd Sub\n"
+      "Sub R()\n  S\nEnd Sub\nSub S()\n  P\nEnd Sub\n",
+      {});
+  const auto [err, status] = errorsOf(files, {"--bound", "--check"});
+  EXPECT_EQ(status, 0);
+  const std::string rest =
+      "; without a depth the recursion counts once, so every total above it "
+      "is a lower bound; give its depth with a line \"recursion ";
+  EXPECT_EQ(err, "A.bas:5:5: warning: A.X and A.Y call each other" + rest +
+                     "A.X DEPTH\" in P.mta\n" +
+                     "B.bas:1:5: warning: B.P, B.Q, B.R and 1 more call each "
+                     "other" +
+                     rest + "B.P DEPTH\" in P.mta\n");
+}
+
 TEST(BoundTest, GateFailsATaskWhoseNeedIsOnlyALowerBound) {
   MemoryFileSystem files = project(
       "Dim S(1 To 40) As Byte\nSub Main()\n  CallTask \"T\", S\nEnd Sub\n"

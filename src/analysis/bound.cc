@@ -471,23 +471,11 @@ namespace {
 // The members of a recursion as a warning names them: up to three, then how
 // many more.
 std::string memberNames(const Recursion& recursion) {
-  constexpr size_t kNamed = 3;
   const std::vector<const RoutineEntry*>& members = recursion.members;
   if (members.size() == 1) {
     return std::string(members[0]->fullName) + " calls itself";
   }
-  std::string names;
-  const size_t named = std::min(members.size(), kNamed);
-  for (size_t i = 0; i < named; ++i) {
-    if (i > 0)
-      names += i + 1 == named && members.size() <= kNamed ? " and " : ", ";
-    names += members[i]->fullName;
-  }
-  if (members.size() > kNamed) {
-    names += " and " + decimal(static_cast<uint32_t>(members.size() - kNamed)) +
-             " more";
-  }
-  return names + " call each other";
+  return firstNames(members, 3, LastJoin::kAnd) + " call each other";
 }
 
 void warnUnsized(Analysis& analysis, const ExternalRoutine& external) {

@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/format.h"
 #include "base/name_map.h"
 
 namespace memtally {
@@ -207,23 +208,17 @@ const RoutineRun* findRun(const RoutineTable& table, std::string_view name);
 bool addCall(RoutineTable& table, RoutineEntry* caller, RoutineEntry* callee,
              bool withCaller = false);
 
-// The full names of the first `named` routines, separated by ", ", then
-// " and N more" for the rest: how a message names a list of any length.
+// The full names of the first `named` routines as nameList gives them,
+// then how many more: how a message names a list of any length.
 template <typename Routines>
-std::string firstNames(const Routines& routines, size_t named = 3) {
-  std::string names;
+std::string firstNames(const Routines& routines, size_t named = 3,
+                       LastJoin last = LastJoin::kComma) {
+  std::vector<std::string_view> first;
   size_t count = 0;
   for (const RoutineEntry* routine : routines) {
-    if (count < named) {
-      if (count > 0) names += ", ";
-      names += routine->fullName;
-    }
-    ++count;
+    if (count++ < named) first.push_back(routine->fullName);
   }
-  if (count > named) {
-    names += " and " + std::to_string(count - named) + " more";
-  }
-  return names;
+  return nameList(first, count, last);
 }
 
 // Releases every entry and its lists; the table is empty afterwards.
