@@ -215,7 +215,7 @@ int compareByRoutineName(const RoutineEntry& a, const RoutineEntry& b) {
 }
 
 int compareByFullName(const RoutineEntry& a, const RoutineEntry& b) {
-  return compareBytes(a.foldedName, b.foldedName);
+  return compareBytes(a.foldedName(), b.foldedName());
 }
 
 std::vector<const RoutineEntry*> fullNameOrder(const RoutineTable& table) {

@@ -69,6 +69,9 @@ struct RoutineRefList {
 // One routine, known by its module name and routine name.
 struct RoutineEntry {
   uint32_t flags = 0;  // ROUTINE_... bits
+  // Its index in the table's entries, as it was made or ensureRoutineOrder
+  // last put it: by it the walks of the table index their own arrays.
+  uint32_t position = 0;
 
   // Sizes from the map file.
   uint32_t paramBytes = 0;  // formal parameters
@@ -104,20 +107,24 @@ struct RoutineEntry {
   uint8_t mapMarks = 0;       // MAP_... bits
   BoundStatus bound = BoundStatus::kExact;  // bound mode: its total's status
 
-  // Its names, held by the table and never changed once the entry is made.
-  int32_t nameOffset = 0;       // where the routine name starts in both
-  std::string_view fullName;    // module name, '.', routine name, as read
-  std::string_view foldedName;  // fullName with A to Z folded, for ordering
+  // Its names, held by the table and never changed once the entry is made:
+  // the full name, right after the same name with A to Z folded.
+  int32_t nameOffset = 0;     // where the routine name starts in both
+  std::string_view fullName;  // module name, '.', routine name, as read
 
+  // fullName with A to Z folded, for ordering.
+  std::string_view foldedName() const {
+    return std::string_view(fullName.data() - fullName.size(), fullName.size());
+  }
   std::string_view moduleName() const {
     return fullName.substr(0, nameOffset - 1);
   }
   std::string_view routineName() const { return fullName.substr(nameOffset); }
   std::string_view foldedModule() const {
-    return foldedName.substr(0, nameOffset - 1);
+    return foldedName().substr(0, nameOffset - 1);
   }
   std::string_view foldedRoutine() const {
-    return foldedName.substr(nameOffset);
+    return foldedName().substr(nameOffset);
   }
 };
 
@@ -183,9 +190,10 @@ struct RoutineTable {
 RoutineEntry* lookupOrAddRoutine(RoutineTable& table, std::string_view module,
                                  std::string_view routine, bool create);
 
-// Puts the entries into routine order and records the run of every routine
-// name, which findCalledRoutine reads. Runs after every pass that creates
-// entries, before calls are resolved or the table is walked in order.
+// Puts the entries into routine order and records every entry's position
+// and the run of every routine name, which findCalledRoutine reads. Runs after
+// every pass that creates entries, before calls are resolved or the table is
+// walked in order.
 void ensureRoutineOrder(RoutineTable& table);
 
 // Returns the routine that the name `name`, used in module `module`, means:
