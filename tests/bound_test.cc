@@ -179,6 +179,60 @@ TEST(BoundTest, RecursionsAreRecordedWithTheirMembersDepthAndCallsOut) {
   EXPECT_TRUE(analysis.bound.annotations[0].used);
 }
 
+// Bound mode records how it counted each total where it decided it, and
+// whether each annotation was used from what refers to it.
+TEST(BoundTest, EachTotalRecordsHowItCountsAndAnnotationsTheirUse) {
+  MemoryFileSystem files = project(
+      "Sub Main()\nCall X\nCall Big\nCall Small\nCall Ext\nEnd Sub\n"
+      "Sub X()\nCall Y\nEnd Sub\nSub Y()\nCall X\nEnd Sub\n"
+      "Sub Big()\nCall Leaf\nEnd Sub\nSub Small()\nCall Leaf\nEnd Sub\n"
+      "Sub Ext()\nDelay 1\nEnd Sub\nSub Lone()\nGetADC 1\nEnd Sub\n",
+      "Sub Leaf()\nEnd Sub\n", {},
+      "stack Big 100\nstack Small 4\nrecursion X 2\nstack Delay 50\n"
+      "stack GetADC 3\ncalls Ext Leaf\ncalls Big Leaf\nrecursion Leaf 2\n");
+  const Analysis analysis = analyzeBound(files);
+  const auto step = [&](const char* module, const char* routine) {
+    return lookupOrAddRoutine(*analysis.table, module, routine, false)->step;
+  };
+  EXPECT_EQ(step("A", "Main"), StepKind::kFrame);
+  EXPECT_EQ(step("A", "X"), StepKind::kRecursion);
+  EXPECT_EQ(step("A", "Y"), StepKind::kRecursion);
+  EXPECT_EQ(step("A", "Big"), StepKind::kStackAnnotation);
+  EXPECT_EQ(step("A", "Small"), StepKind::kFrame);  // raised above 4
+  EXPECT_EQ(step("A", "Ext"), StepKind::kFrame);
+  EXPECT_EQ(analysis.bound.topExtra, 6u);
+  const RoutineEntry& ext =
+      *lookupOrAddRoutine(*analysis.table, "A", "Ext", false);
+  EXPECT_EQ(worstExternalOf(ext), std::optional<uint32_t>(0));
+  EXPECT_EQ(worstExternalOf(*analysis.top), std::nullopt);
+  const auto& externals = analysis.bound.externals.routines();
+  ASSERT_EQ(externals.size(), 2u);
+  EXPECT_TRUE(externals[0].reached);   // Delay
+  EXPECT_FALSE(externals[1].reached);  // GetADC: only Lone calls it
+  ASSERT_TRUE(externals[1].size.has_value());
+  EXPECT_EQ(externals[1].size->annotation, 4u);
+  std::vector<bool> used;
+  for (const Annotation& annotation : analysis.bound.annotations) {
+    used.push_back(annotation.used);
+  }
+  // The calls annotation of Ext adds Leaf; the one of Big adds nothing
+  // that the module does not call already.
+  EXPECT_EQ(used, (std::vector<bool>{true, true, true, true, false, true, false,
+                                     false}));
+  EXPECT_EQ(analysis.bound.annotations[5].addedCalls, 1u);
+}
+
+TEST(BoundTest, TheTopRoutineOfATargetHoldsNoExtraBytes) {
+  MemoryFileSystem files =
+      project("Sub Main()\nCall Run\nEnd Sub\nSub Run()\nEnd Sub\n", "", {},
+              "stack Run 30\n");
+  const Analysis analysis = analyzeBound(files, "Run");
+  ASSERT_NE(analysis.top, nullptr);
+  EXPECT_EQ(analysis.bound.topExtra, 0u);
+  EXPECT_EQ(analysis.top->step, StepKind::kStackAnnotation);
+  EXPECT_EQ(analysis.total, 30u);
+}
+
 // Runs the tool and returns standard error and the status.
 std::pair<std::string, int> errorsOf(MemoryFileSystem& files,
                                      std::vector<std::string> args) {

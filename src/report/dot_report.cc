@@ -100,8 +100,7 @@ std::string nodeLabel(const Graph& graph, const Analysis& analysis,
   if (!isComputed(entry)) return label + "\nnot reached";
   label += '\n';
   label += bytesText(analysis, entry, entry.totalBytes);
-  if (analysis.boundMode &&
-      stepFigures(analysis, entry, false).kind == StepKind::kStackAnnotation) {
+  if (analysis.boundMode && entry.step == StepKind::kStackAnnotation) {
     label += "\nstack annotation";
   }
   if ((entry.flags & ROUTINE_TASK) != 0) {
@@ -252,20 +251,21 @@ void appendClusters(Graph& graph, const Analysis& analysis) {
 // Bound mode: a node for every external routine that a counted call
 // reaches, dashed and rounded, with its annotated size.
 void appendExternals(Graph& graph, const Analysis& analysis) {
-  const BoundFacts& bound = analysis.bound;
-  const auto& routines = bound.externals.routines();
+  const auto& routines = analysis.bound.externals.routines();
   for (size_t i = 0; i < routines.size(); ++i) {
-    if (i >= bound.externalReached.size() || !bound.externalReached[i]) {
-      continue;
-    }
-    const std::optional<uint32_t> size =
-        i < bound.externalBytes.size() ? bound.externalBytes[i] : std::nullopt;
+    const ExternalRoutine& external = routines[i];
+    if (!external.reached) continue;
     graph.text += "  ";
     graph.text += dotExternalNodeId(i);
     graph.text += " [label=";
-    appendDotString(graph.text, routines[i].name + "\n" +
-                                    (size ? decimal(*size) + " bytes"
-                                          : std::string("size unknown")));
+    std::string label = external.name + "\n";
+    if (external.size) {
+      appendUnsigned(label, external.size->bytes);
+      label += " bytes";
+    } else {
+      label += "size unknown";
+    }
+    appendDotString(graph.text, label);
     graph.text += ", style=\"rounded,dashed\"];\n";
   }
 }
@@ -295,19 +295,17 @@ void appendEdges(Graph& graph, const Analysis& analysis) {
 // Bound mode: an edge per drawn routine's call of a drawn external
 // routine, red and thick where it ends a deepest chain.
 void appendExternalEdges(Graph& graph, const Analysis& analysis) {
-  const BoundFacts& bound = analysis.bound;
-  for (const ExternalCall& call : bound.externals.calls()) {
+  const ExternalCalls& externals = analysis.bound.externals;
+  for (const ExternalCall& call : externals.calls()) {
     if (graph.ids.count(call.caller) == 0 ||
-        call.routine >= bound.externalReached.size() ||
-        !bound.externalReached[call.routine]) {
+        !externals.routines()[call.routine].reached) {
       continue;
     }
     graph.text += "  ";
     graph.text += dotNodeId(graph.ids.at(call.caller));
     graph.text += " -> ";
     graph.text += dotExternalNodeId(call.routine);
-    const auto worst = bound.worstExternal.find(call.caller);
-    if (worst != bound.worstExternal.end() && worst->second == call.routine &&
+    if (worstExternalOf(*call.caller) == call.routine &&
         graph.onChains.count(call.caller) != 0) {
       graph.text += " [color=red, penwidth=2.5]";
     }

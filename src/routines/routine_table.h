@@ -25,6 +25,14 @@ inline constexpr uint32_t ROUTINE_VISITING = 0x10;  // on the computed path
 // Bound mode: a stack annotation gives its total, all it calls included.
 inline constexpr uint32_t ROUTINE_STACK_ANNOTATED = 0x20;
 
+// Bound mode: how a routine's total counts, as a step of a deepest call
+// chain shows it.
+enum class StepKind : uint8_t {
+  kFrame,            // its frame and the largest total it calls
+  kRecursion,        // its recursion's: depth x largest frame + what leaves it
+  kStackAnnotation,  // its stack annotation, all it calls included
+};
+
 // Bound mode: what a routine's total is, from best to worst. A total is
 // exact when nothing annotated or unknown lies below it, bounded when it
 // depends on annotations and nothing unknown, and only a lower bound when an
@@ -91,6 +99,9 @@ struct RoutineEntry {
   // Bound mode: 1 + the index of its recursion in the analysis's list; 0
   // when it is in none.
   uint32_t recursion = 0;
+  // Bound mode: 1 + the index of the external routine whose size gave
+  // calleeBytes, when that size beat every routine it calls; else 0.
+  uint32_t worstExternal = 0;
   RoutineEntry* worstCallee = nullptr;  // the callee that gave calleeBytes
 
   // Where the scanner recorded the sites of its calls: siteCount of them,
@@ -106,6 +117,7 @@ struct RoutineEntry {
   bool wrapReached = false;   // its total or one it took wrapped
   uint8_t mapMarks = 0;       // MAP_... bits
   BoundStatus bound = BoundStatus::kExact;  // bound mode: its total's status
+  StepKind step = StepKind::kFrame;         // bound mode: how its total counts
 
   // Its names, held by the table and never changed once the entry is made:
   // the full name, right after the same name with A to Z folded.
