@@ -82,8 +82,11 @@ void appendArrays(std::string& label,
   for (const TaskStack* stack : stacks) {
     label += "\narray ";
     label += stack->start->stackArgument ? *stack->start->stackArgument : "?";
-    if (stack->arrayBytes)
-      label += " " + decimal(*stack->arrayBytes) + " bytes";
+    if (stack->arrayBytes) {
+      label += ' ';
+      appendUnsigned(label, *stack->arrayBytes);
+      label += " bytes";
+    }
     if (stack->fit == StackFit::kTooSmall) label += ": too small";
     if (stack->fit == StackFit::kUnknown) label += ": unchecked";
   }

@@ -270,7 +270,8 @@ void printCallers(std::span<const RoutineEntry* const> order,
   bool first = true;
   for (const RoutineEntry* entry : order) {
     if (!entry->callers || entry->callers->items.empty()) continue;
-    out.assign("\n");
+    out.clear();
+    out.push_back('\n');
     if (first) {
       out.append("\nRoutines and their callers:\n");
       out.append(kRule);
