@@ -262,6 +262,34 @@ TEST(BoundTest, AnnotationErrorsAreAllListedAndEndTheRun) {
             "P.mta:5:7: error: Ghost is no routine of the project\n");
 }
 
+TEST(BoundTest, QualifiedAnnotationsNameTheLastComponentOfAModule) {
+  MemoryFileSystem files;
+  files.add("P.bxp", "src/Serial.bas\nlib/Serial.bas\nIo.bas\n");
+  files.add("src/Serial.bas", "Private Sub Put()\nEnd Sub\n");
+  files.add("lib/Serial.bas", "Sub Put()\nEnd Sub\nSub Main()\nEnd Sub\n");
+  files.add("Io.bas", "Sub Put()\nEnd Sub\n");
+  files.add(
+      "P.mpp",
+      "RAM allocated: 0\nFORMAL PARAMETERS\nLOCAL VARIABLES\nCODE MEMORY\n");
+  files.add("P.mta", "stack Serial.Put 4\nstack io.PUT 5\n");
+  EXPECT_EQ(errorsOf(files, {"--bound"}),
+            std::make_pair(std::string("P.mta:1:7: error: Serial.Put is "
+                                       "defined by several modules "
+                                       "(lib/Serial.Put, src/Serial.Put); "
+                                       "name one as Module.Routine\n"),
+                           1));
+  // Io.Put is the one Put of Io; Lib names no module's last component.
+  files.add("P.mta", "stack io.PUT 5\nstack Lib.Put 7\n");
+  EXPECT_EQ(errorsOf(files, {"--bound", "--check"}),
+            std::make_pair(std::string("P.mta:1:7: warning: nothing calls "
+                                       "Io.Put, so its stack size changes "
+                                       "nothing\n"
+                                       "P.mta:2:7: warning: nothing in the "
+                                       "project calls Lib.Put, so its stack "
+                                       "size changes nothing\n"),
+                           0));
+}
+
 TEST(BoundTest, DepthsThatDisagreeWithinOneRecursionAreAnError) {
   MemoryFileSystem files = project(
       "Sub Main()\nCall R\nEnd Sub\nSub R()\nCall S\nEnd Sub\n"

@@ -15,26 +15,33 @@
 namespace memtally {
 namespace {
 
-// The routines of the project that an annotation's name means: for
-// `Module.Routine` the routines of that name in the modules whose last
-// path component is Module, for a bare name those of every module.
+// The routines of the project that an annotation's name means, in routine
+// order: for `Module.Routine` the routines of that name in the modules
+// whose last path component is Module, as `qualified` indexes them, for a
+// bare name those of every module.
 std::vector<RoutineEntry*> routinesNamed(const RoutineTable& table,
+                                         const ModuleQualifiers& qualified,
                                          std::string_view name) {
   std::vector<RoutineEntry*> found;
   const size_t dot = name.rfind('.');
-  const bool qualified = dot != std::string_view::npos;
-  const std::string_view module = qualified ? name.substr(0, dot) : "";
-  const std::string_view routine = qualified ? name.substr(dot + 1) : name;
-  const RoutineRun* run = findRun(table, routine);
+  if (dot != std::string_view::npos) {
+    for (const RoutineEntry* entry :
+         qualified.findAll(name.substr(0, dot), name.substr(dot + 1))) {
+      if ((entry->flags & ROUTINE_DEFINED) != 0) {
+        found.push_back(table.entries[entry->position]);
+      }
+    }
+    std::sort(found.begin(), found.end(),
+              [](const RoutineEntry* a, const RoutineEntry* b) {
+                return a->position < b->position;
+              });
+    return found;
+  }
+  const RoutineRun* run = findRun(table, name);
   if (run == nullptr) return found;
   for (uint32_t i = run->begin; i < run->end; ++i) {
     RoutineEntry* entry = table.entries[i];
-    if ((entry->flags & ROUTINE_DEFINED) == 0) continue;
-    if (qualified &&
-        !equalsNoCase(lastPathComponent(entry->moduleName()), module)) {
-      continue;
-    }
-    found.push_back(entry);
+    if ((entry->flags & ROUTINE_DEFINED) != 0) found.push_back(entry);
   }
   return found;
 }
@@ -52,7 +59,12 @@ void warnStale(Analysis& analysis, const Annotation& annotation,
 class Resolver {
  public:
   Resolver(Analysis& analysis, int options)
-      : analysis_(analysis), bound_(analysis.bound), options_(options) {}
+      : analysis_(analysis), bound_(analysis.bound), options_(options) {
+    for (const auto& [module, routines] : analysis.table->modules) {
+      qualified_.add(module);
+    }
+    qualified_.indexRoutines(*analysis.table);
+  }
 
   // Applies the calls annotations first, so that a stack annotation can
   // name an external routine that only an annotation calls.
@@ -79,7 +91,7 @@ class Resolver {
   RoutineEntry* routine(uint32_t line, const AnnotatedName& name, bool required,
                         bool* ambiguous = nullptr) {
     const std::vector<RoutineEntry*> found =
-        routinesNamed(*analysis_.table, name.text);
+        routinesNamed(*analysis_.table, qualified_, name.text);
     if (found.size() == 1) return found.front();
     if (found.size() > 1) {
       fail(line, name,
@@ -176,6 +188,7 @@ class Resolver {
   int options_;
   std::unordered_map<const RoutineEntry*, uint32_t> callsOf_;
   std::vector<AnnotationError> errors_;
+  ModuleQualifiers qualified_;  // the modules' routines, by last component
 };
 
 // The routines that some routine calls.
