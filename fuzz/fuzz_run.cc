@@ -249,8 +249,10 @@ GateFacts gateFacts(const std::vector<std::string>& args,
     const CommandLine line = parseCommandLine(args);
     if (line.help || line.version || !line.project) return facts;
     QuietProgress quiet;
-    const std::optional<Analysis> analysis = analyzeProject(
-        files, quiet, fixedClock, {*line.project, line.target, line.options});
+    const std::optional<Analysis> analysis =
+        analyzeProject(files, quiet, fixedClock,
+                       {*line.project, line.target, line.options, line.bound,
+                        line.annotations});
     if (!analysis) return facts;
     facts.wrapped = estimateWrapped(*analysis);
     for (const TaskStack& stack : analysis->taskStacks) {
@@ -423,7 +425,8 @@ void checkChainsInTable(const std::vector<std::string>& args,
   std::optional<Analysis> found;
   try {
     found = analyzeProject(files, ignored, fixedClock,
-                           {*line.project, line.target, line.options});
+                           {*line.project, line.target, line.options,
+                            line.bound, line.annotations});
   } catch (const FatalError&) {
     return;
   }
