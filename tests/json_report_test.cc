@@ -313,8 +313,6 @@ TEST(JsonReportTest, ExternalCallSitesNameTheirModuleFile) {
   ASSERT_NE(blink, nullptr);
   bound.externals.record(*blink, "Debug.Print", CallSite{1, 11, 3});
   bound.externals.record(*blink, "Debug.Print", CallSite{1, 12, 3});
-  bound.externalBytes.resize(bound.externals.routines().size());
-  bound.externalReached.resize(bound.externals.routines().size());
   StringConsole console;
   writeJsonReport(console, *analysis, std::nullopt);
   EXPECT_NE(console.stdoutText().find(

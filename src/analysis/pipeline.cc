@@ -85,6 +85,7 @@ void computeBoundAnalysis(Analysis& analysis, RoutineEntry* top) {
   if (!errors.empty()) {
     throwAnnotationErrors(analysis.bound.annotationFile, std::move(errors));
   }
+  markUsedAnnotations(analysis.bound);
   addStaleAnnotationWarnings(analysis);
   addBoundWarnings(analysis);
 }
