@@ -103,6 +103,11 @@ TEST(TaskStacksTest, SizesTakeConstantsOptionBaseAndElementSizes) {
        "Public Const Depth = 3\n", "S@0:1 18/15"},
       {"Option Base 1\n" + starting("Dim S(2, 3) As Long\n", "S"), "",
        "S@0:2 24/15"},
+      // Option Base and the bounds are read by value, suffixes and all.
+      {"Option Base &H01%\n" + starting("Dim S(2, 3) As Long\n", "S"), "",
+       "S@0:2 24/15"},
+      {starting("Const N = &H0E&\nDim S(1 To N, 0%) As Byte\n", "S"), "",
+       "S@0:2 14/15"},
       {"Sub Main()\n  Const K = 7\n  Dim S(K) As Single\n"
        "  CallTask \"Worker\", S\nEnd Sub\n" +
            std::string(kWorker),

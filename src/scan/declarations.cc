@@ -245,6 +245,15 @@ std::string_view beforeComment(std::string_view rest) {
   }
 }
 
+// The text without the type suffix that may end a literal: % (Integer) or
+// & (Long), so that 40% and &H10& are read as 40 and &H10.
+std::string_view withoutTypeSuffix(std::string_view text) {
+  if (!text.empty() && (text.back() == '%' || text.back() == '&')) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
 // The digits of the whole text as a number: decimal, or hexadecimal after
 // &H; none for any other text or a value beyond 64 bits.
 std::optional<uint64_t> magnitude(std::string_view text) {
@@ -326,7 +335,7 @@ std::optional<int64_t> literalValue(std::string_view text) {
     negative = true;
     text = skipSpace(text.substr(1));
   }
-  const std::optional<uint64_t> digits = magnitude(text);
+  const std::optional<uint64_t> digits = magnitude(withoutTypeSuffix(text));
   if (!digits) return std::nullopt;
   return signedValue(*digits, negative);
 }
@@ -376,13 +385,7 @@ bool isOptionBase1(std::string_view line) {
   if (!startsWithKeyword(rest, "Option")) return false;
   rest = afterKeyword(rest);
   if (!startsWithKeyword(rest, "Base")) return false;
-  rest = afterKeyword(rest);
-  if (charAt(rest, 0) != '1') return false;
-  const std::string_view tail = rest.substr(1);
-  if (!tail.empty() && !isSpace(charAt(tail, 0)) && tail[0] != '\'') {
-    return false;
-  }
-  return endsStatement(peekToken(tail));
+  return literalValue(beforeComment(afterKeyword(rest))) == 1;
 }
 
 ArraySize arraySize(const DeclaredArray& array, bool optionBase1,
