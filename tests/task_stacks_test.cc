@@ -30,7 +30,8 @@ constexpr char kWorker[] = "Sub Worker()\nEnd Sub\n";
 std::vector<std::string> checks(MemoryFileSystem files) {
   QuietProgress quiet;
   const std::optional<Analysis> analysis =
-      analyzeProject(files, quiet, testing::fixedTime, {"P", std::nullopt, 0});
+      analyzeProject(files, quiet, testing::fixedTime,
+                     {"P", std::nullopt, 0, false, std::nullopt});
   std::vector<std::string> rows;
   for (const TaskStack& stack : analysis->taskStacks) {
     std::string row = stack.array != nullptr
