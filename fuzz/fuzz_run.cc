@@ -247,7 +247,8 @@ GateFacts gateFacts(const std::vector<std::string>& args,
     if (line.help || line.version || !line.project) return facts;
     QuietProgress quiet;
     const std::optional<Analysis> analysis = analyzeProject(
-        files, quiet, fixedClock, {*line.project, line.target, line.options});
+        files, quiet, fixedClock,
+        {*line.project, line.target, line.options, false, std::nullopt});
     if (!analysis) return facts;
     facts.wrapped = estimateWrapped(*analysis);
     for (const TaskStack& stack : analysis->taskStacks) {
@@ -419,8 +420,9 @@ void checkChainsInTable(const std::vector<std::string>& args,
   QuietProgress ignored;
   std::optional<Analysis> found;
   try {
-    found = analyzeProject(files, ignored, fixedClock,
-                           {*line.project, line.target, line.options});
+    found = analyzeProject(
+        files, ignored, fixedClock,
+        {*line.project, line.target, line.options, false, std::nullopt});
   } catch (const FatalError&) {
     return;
   }
