@@ -11,7 +11,11 @@
 # the same run with the options that explain the estimate (--path --check),
 # with the task stack checks (--tasks --check), with the JSON document
 # (--json) and in bound mode (--bound), and prints their time and memory
-# against the plain run's.
+# against the plain run's. Last, memtally_growth prints the processor time
+# of the projects that must grow linearly (long chains, qualified names
+# against many modules, one long recursion in bound mode, a flood of routine
+# names chosen to collide) at three sizes each, and how it grew with each
+# doubling; the tests check their output and steps, not their time.
 #
 #   MEMTALLY_BENCH_OPTIONS   options added to every sized run, so that
 #                            MEMTALLY_BENCH_OPTIONS=--bound measures how bound
@@ -26,9 +30,11 @@ per_module=50
 
 bash scripts/setup.sh time
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DMEMTALLY_BUILD_TESTS=OFF >/dev/null
-cmake --build build-bench -j "$(nproc)" --target memtally memtally_generate >/dev/null
+cmake --build build-bench -j "$(nproc)" --target memtally memtally_generate \
+  memtally_growth >/dev/null
 tool="$PWD/build-bench/memtally"
 generate="$PWD/build-bench/bench/memtally_generate"
+growth="$PWD/build-bench/bench/memtally_growth"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -109,3 +115,6 @@ for v in "${!variants[@]}"; do
   awk -v o="${variants[$v]}" -v t="$t" -v p="$peak" -v b="$plain" -v bp="$plain_peak" 'BEGIN {
     printf "%18s %10.1f %9.1f %10.2f %10.2f\n", o, t / 1000, p / 1024, t / b, p / bp }'
 done
+
+echo
+"$growth"

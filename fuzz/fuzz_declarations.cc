@@ -48,7 +48,8 @@ bool isIdentifier(std::string_view text) {
 }
 
 // A literal read another way: '-' and white space, then decimal digits or
-// &H and hexadecimal digits filling the text, converted by std::from_chars.
+// &H and hexadecimal digits, then perhaps one type suffix (% or &), filling
+// the text, the digits converted by std::from_chars.
 std::optional<int64_t> referenceLiteral(std::string_view text) {
   std::string digits;
   size_t i = 0;
@@ -64,7 +65,10 @@ std::optional<int64_t> referenceLiteral(std::string_view text) {
     base = 16;
     i += 2;
   }
-  const std::string_view body = text.substr(i);
+  std::string_view body = text.substr(i);
+  if (!body.empty() && (body.back() == '%' || body.back() == '&')) {
+    body.remove_suffix(1);
+  }
   if (body.empty()) return std::nullopt;
   for (const char c : body) {
     const unsigned char u = static_cast<unsigned char>(c);

@@ -430,7 +430,7 @@ void checkChainsInTable(const std::vector<std::string>& args,
   try {
     found = analyzeProject(files, ignored, fixedClock,
                            {*line.project, line.target, line.options,
-                            line.bound, line.annotations});
+                            line.bound, line.annotations, line.stackMargin});
   } catch (const FatalError&) {
     return;
   }

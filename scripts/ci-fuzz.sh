@@ -12,6 +12,8 @@
 #   MEMTALLY_FUZZ_CORPUS    a directory that keeps each target's corpus, its
 #                           log and any reproducer between sittings; without
 #                           it all three go to a temporary directory
+#   MEMTALLY_WERROR         ON makes every compiler warning an error, as CI
+#                           does
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -44,7 +46,8 @@ mkdir -p build-fuzz
 (
   flock 9
   cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_COMPILER=clang++-14 -DMEMTALLY_FUZZ=ON -DMEMTALLY_BUILD_TESTS=OFF
+    -DCMAKE_CXX_COMPILER=clang++-14 -DMEMTALLY_FUZZ=ON -DMEMTALLY_BUILD_TESTS=OFF \
+    ${MEMTALLY_WERROR:+"-DMEMTALLY_WERROR=$MEMTALLY_WERROR"}
   cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]}"
 ) 9>build-fuzz/.build-lock
 

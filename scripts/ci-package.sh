@@ -42,7 +42,7 @@ run_memtally() {
 
 banner="Memtally v0.7"
 
-cmake -S . -B build
+cmake -S . -B build ${MEMTALLY_WERROR:+"-DMEMTALLY_WERROR=$MEMTALLY_WERROR"}
 cmake --build build -j "$(nproc)"
 
 echo "== manual page check, with groff installed"

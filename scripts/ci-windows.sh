@@ -6,6 +6,8 @@
 # holding E2E in their name (CliTest, ReportE2ETest, ...); only the executable
 # they run changes. Its report ends lines with CR LF, which the tests read as
 # LF; standard error and exit statuses are compared as they are.
+#
+#   MEMTALLY_WERROR   ON makes every compiler warning an error, as CI does
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,10 +18,11 @@ readonly wineserver=/usr/lib/wine/wineserver
 # The native build and its tests.
 bash scripts/setup.sh g++-mingw-w64-x86-64-posix wine64 groff-base
 
-cmake -S . -B build
+werror=(${MEMTALLY_WERROR:+"-DMEMTALLY_WERROR=$MEMTALLY_WERROR"})
+cmake -S . -B build "${werror[@]}"
 cmake --build build -j "$(nproc)" --target memtally_tests
 
-cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake "${werror[@]}"
 cmake --build build-win -j "$(nproc)"
 
 # A Wine prefix of its own, without a display, and without the offers to

@@ -39,7 +39,7 @@ Analysis analyzeBound(MemoryFileSystem& files,
                       std::optional<std::string> target = {}) {
   QuietProgress progress;
   std::optional<Analysis> analysis = analyzeProject(
-      files, progress, testing::fixedTime, {"P", target, 0, true, {}});
+      files, progress, testing::fixedTime, {"P", target, 0, true, {}, {}});
   return std::move(*analysis);
 }
 

@@ -127,6 +127,34 @@ TEST(DeclarationsTest, OtherLinesDeclareNothing) {
   }
 }
 
+TEST(DeclarationsTest, OptionBaseIsReadByValue) {
+  struct Case {
+    std::string_view line;
+    bool base1;
+  };
+  const Case cases[] = {
+      {"Option Base 01", true},
+      {"option base 0000000000000000000000001 ' one", true},
+      {"Option Base &H1", true},
+      {"Option Base &h01&", true},
+      {"Option Base 1%", true},
+      {"Option Base 1&'long", true},
+      {"Option Base 00", false},
+      {"Option Base &H0", false},
+      {"Option Base 0%", false},
+      {"Option Base &H10", false},
+      {"Option Base -1", false},
+      {"Option Base 1%%", false},
+      {"Option Base 1 %", false},
+      {"Option Base 1 1", false},
+      {"Option Base 18446744073709551617", false},  // 2^64 + 1
+      {"Option Base", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(isOptionBase1(c.line), c.base1) << c.line;
+  }
+}
+
 struct ConstantCase {
   std::string_view line;
   std::string_view name;
@@ -153,7 +181,7 @@ TEST(DeclarationsTest, ConstantsHaveAValueOnlyWhenItIsALiteralOfInt64) {
       {"Const E = A + 1", "E", false, std::nullopt},
       {"Const R = Other", "R", false, std::nullopt},
       {"Const T = \"it's\"", "T", false, std::nullopt},
-      {"Const L = &H1F&", "L", false, std::nullopt},
+      {"Const L = &H1F&", "L", false, 31},
       {"Const N =", "N", false, std::nullopt},
   };
   for (const ConstantCase& c : cases) {
@@ -248,6 +276,46 @@ TEST(DeclarationsTest, SizesBeyond32BitsAreUnknownWithoutOverflow) {
       {"Dim A(Big To Small) As Byte", false, kUnknown,
        "its upper bound -9223372036854775808 is below its lower bound "
        "9223372036854775807"},
+  });
+}
+
+TEST(DeclarationsTest, ATypeSuffixEndsALiteral) {
+  struct Case {
+    std::string_view text;
+    std::optional<int64_t> value;
+  };
+  const Case cases[] = {
+      {"40%", 40},
+      {"40&", 40},
+      {"&H10&", 16},
+      {"&h10%", 16},
+      {"-7&", -7},
+      {"- &HFF%", -255},
+      {"0%", 0},
+      {"40%&", {}},
+      {"&H10&&", {}},
+      {"40 %", {}},
+      {"%", {}},
+      {"&", {}},
+      {"&H&", {}},
+      {"-%", {}},
+      {"%40", {}},
+      {"40!", {}},
+      {"40#", {}},
+      {"&H%", {}},
+      {"9223372036854775808&", {}},
+      {"-9223372036854775808%", kMin},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(literalValue(c.text), c.value) << c.text;
+  }
+  expectSizes({
+      {"Dim S(&H10&) As Byte", false, 17, ""},
+      {"Dim S(1 To 40%) As Byte", false, 40, ""},
+      {"Dim S(40&) As Byte", true, 40, ""},
+      {"Dim S(-2% To 2&) As Integer", false, 10, ""},
+      {"Dim S(40 %) As Byte", false, kUnknown,
+       "its bounds are not constant (40 %)"},
   });
 }
 

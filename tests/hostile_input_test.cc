@@ -16,15 +16,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "analysis/pipeline.h"
 #include "base/console.h"
 #include "base/file_system.h"
+#include "base/name_map.h"
 #include "driver/driver.h"
+#include "routines/routine_table.h"
 #include "support/colliding_names.h"
+#include "support/growth_projects.h"
 #include "support/memory_run.h"
 #include "support/pipe_file.h"
 #include "support/run_tool.h"
@@ -741,65 +744,71 @@ TEST(HostileInputTest, FiveThousandCharacterProjectName) {
   EXPECT_EQ(run.err, "");
 }
 
+// The lookup steps of every map of the routine table that an analysis of
+// `project` in `files` fills, and the keys they hold.
+struct TableSteps {
+  size_t steps = 0;
+  size_t keys = 0;
+};
+
+template <typename Map>
+void addSteps(TableSteps& total, const Map& map) {
+  total.steps += testing::lookupSteps(map);
+  total.keys += map.size();
+}
+
+TableSteps tableSteps(MemoryFileSystem& files, const std::string& project) {
+  QuietProgress quiet;
+  const std::optional<Analysis> analysis =
+      analyzeProject(files, quiet, testing::fixedTime,
+                     {project, std::nullopt, 0, false, std::nullopt, {}});
+  TableSteps total;
+  if (!analysis) return total;
+  const RoutineTable& table = *analysis->table;
+  addSteps(total, table.modules);
+  addSteps(total, table.runs);
+  for (const auto& module : table.modules) addSteps(total, module.second);
+  return total;
+}
+
 // Main calls `count` routines whose names a table hashing under a known key
 // would keep in one bucket, and the map gives each a byte of parameters:
 // definitions, calls and map records all go through the routine table's
-// maps, which draw keys of their own.
-MemoryFileSystem floodProject(size_t count) {
-  // The module's map holds Main and the named routines.
-  const std::vector<std::string> names =
+// maps, which draw keys of their own. Looking up every name once must take
+// as few steps as for as many ordinary names: about 1.5 a key, where one
+// shared bucket would take half the count a key. (Keys drawn at random
+// spread the names as they spread any others; 2 steps a key lie more than
+// ten standard deviations above what they give.) How long the run takes is
+// printed by bench/run.sh.
+TEST(CollidingNamesTest, RoutineTableSpreadsThemAsOrdinaryNames) {
+  const size_t count = scaled(4000, 1000);
+  const std::vector<std::string> colliding =
       testing::sipCollidingNames(count, count + 1);
-  std::string calls;
-  std::string definitions;
-  std::string map = "RAM allocated: 0\nFORMAL PARAMETERS\n";
-  for (const std::string& name : names) {
-    calls += "  " + name + "\n";
-    definitions += "Sub " + name + "()\nEnd Sub\n";
-    map += "  400  1  Flood." + name + ".Arg1\n";
-  }
-  MemoryFileSystem files;
-  files.add("Flood.bxp", "Flood.bas\n");
-  files.add("Flood.bas", "Sub Main()\n" + calls + "End Sub\n" + definitions);
-  files.add("Flood.mpp", map + "LOCAL VARIABLES\nCODE MEMORY\n");
-  return files;
-}
+  const std::vector<std::string> ordinary = testing::ordinaryNames(count);
 
-// Runs the flood project and returns the processor time it took, the least
-// of three runs, each checked. Processor time, unlike the clock on the wall,
-// does not count what other programs of a busy machine take.
-double floodSeconds(MemoryFileSystem& files) {
-  std::clock_t best = 0;
-  for (int round = 0; round < 3; ++round) {
-    const std::clock_t start = std::clock();
-    const MemoryRun run = runInMemory({"Flood"}, files);
-    const std::clock_t took = std::clock() - start;
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, kBannerText +
-                           std::string("Analyzing project \"Flood.bxp\", ") +
-                           kFixedStamp + "  Module: \"Flood.bas\"\n" +
-                           applicationEstimate(10));
-    EXPECT_EQ(run.err, "");
-    best = round == 0 ? took : std::min(best, took);
-  }
-  return static_cast<double>(best) / CLOCKS_PER_SEC;
-}
+  // The names do collide under the known key, in a map holding Main too.
+  NameMap<int> known(0, NameHash{testing::kKnownKey});
+  known.emplace("main", 0);
+  for (const std::string& name : colliding) known.emplace(name, 0);
+  EXPECT_GE(testing::lookupSteps(known), count * count / 2);
 
-TEST(CollidingNamesTest, WholeRunTakesThemInLinearTime) {
-  // Each size doubles the last; a table whose buckets the names could fill
-  // would take four times as long for each.
-  const size_t smallest = scaled(1000, 250);
-  MemoryFileSystem sizes[] = {floodProject(smallest),
-                              floodProject(2 * smallest),
-                              floodProject(4 * smallest)};
-  // Three times as long per doubling leaves room for noise; a slow spell
-  // would have to spoil three measurements in a row.
-  double times[3] = {};
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    for (int i = 0; i < 3; ++i) times[i] = floodSeconds(sizes[i]);
-    if (times[2] < 9 * times[0]) break;
+  for (const std::vector<std::string>* names : {&colliding, &ordinary}) {
+    MemoryFileSystem files = testing::floodProject(*names);
+    const TableSteps table = tableSteps(files, "Flood");
+    EXPECT_EQ(table.keys, 1 + 2 * (count + 1));
+    EXPECT_LE(table.steps, 2 * table.keys)
+        << (names == &colliding ? "colliding" : "ordinary") << " names";
   }
-  EXPECT_LT(times[2], 9 * times[0])
-      << times[0] << " s, " << times[1] << " s, then " << times[2] << " s";
+
+  // The whole run reports them as any others.
+  MemoryFileSystem files = testing::floodProject(colliding);
+  const MemoryRun run = runInMemory({"Flood"}, files);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, kBannerText +
+                         std::string("Analyzing project \"Flood.bxp\", ") +
+                         kFixedStamp + "  Module: \"Flood.bas\"\n" +
+                         applicationEstimate(10));
+  EXPECT_EQ(run.err, "");
 }
 
 // `count` modules each hold a Private Sub X, `count` routines in modules of

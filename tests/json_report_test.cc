@@ -304,8 +304,9 @@ TEST(JsonReportTest, ExternalCallSitesNameTheirModuleFile) {
   MemoryFileSystem files = boundProject();
   files.add("P.bxp", "Gone.bas\nA.bas\n");
   QuietProgress quiet;
-  std::optional<Analysis> analysis = analyzeProject(
-      files, quiet, testing::fixedTime, {"P", std::nullopt, 0, true});
+  std::optional<Analysis> analysis =
+      analyzeProject(files, quiet, testing::fixedTime,
+                     {"P", std::nullopt, 0, true, std::nullopt, {}});
   ASSERT_TRUE(analysis.has_value());
   BoundFacts& bound = analysis->bound;
   const RoutineEntry* blink =

@@ -411,7 +411,8 @@ TEST(MapReaderTest, RunReadsTheProjectsMapFile) {
   files.add("Blink.bxp.mpp", joinLines(sections({"1 1 Wrong.File.x"}, {})));
   QuietProgress progress;
   const std::optional<Analysis> analysis =
-      analyzeProject(files, progress, fixedTime, {"Blink", std::nullopt, 0});
+      analyzeProject(files, progress, fixedTime,
+                     {"Blink", std::nullopt, 0, false, std::nullopt, {}});
   ASSERT_TRUE(analysis.has_value());
   EXPECT_EQ(describe(*analysis->table), "Main.Blink 6/2, Serial.Put 1/0");
 }

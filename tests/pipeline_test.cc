@@ -35,7 +35,7 @@ std::optional<Analysis> analyze(MemoryFileSystem& files,
                                 RecordingProgress& progress,
                                 std::optional<std::string> target = {}) {
   return analyzeProject(files, progress, testing::fixedTime,
-                        {"P", std::move(target), 0});
+                        {"P", std::move(target), 0, false, std::nullopt, {}});
 }
 
 TEST(PipelineTest, ProgressComesInTheOrderOfTheReading) {

@@ -30,7 +30,8 @@ constexpr char kWorker[] = "Sub Worker()\nEnd Sub\n";
 std::vector<std::string> checks(MemoryFileSystem files) {
   QuietProgress quiet;
   const std::optional<Analysis> analysis =
-      analyzeProject(files, quiet, testing::fixedTime, {"P", std::nullopt, 0});
+      analyzeProject(files, quiet, testing::fixedTime,
+                     {"P", std::nullopt, 0, false, std::nullopt, {}});
   std::vector<std::string> rows;
   for (const TaskStack& stack : analysis->taskStacks) {
     std::string row = stack.array != nullptr
@@ -103,6 +104,11 @@ TEST(TaskStacksTest, SizesTakeConstantsOptionBaseAndElementSizes) {
        "Public Const Depth = 3\n", "S@0:1 18/15"},
       {"Option Base 1\n" + starting("Dim S(2, 3) As Long\n", "S"), "",
        "S@0:2 24/15"},
+      // Option Base and the bounds are read by value, suffixes and all.
+      {"Option Base &H01%\n" + starting("Dim S(2, 3) As Long\n", "S"), "",
+       "S@0:2 24/15"},
+      {starting("Const N = &H0E&\nDim S(1 To N, 0%) As Byte\n", "S"), "",
+       "S@0:2 14/15"},
       {"Sub Main()\n  Const K = 7\n  Dim S(K) As Single\n"
        "  CallTask \"Worker\", S\nEnd Sub\n" +
            std::string(kWorker),

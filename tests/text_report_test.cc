@@ -35,8 +35,9 @@ TEST(TextReportTest, ListingsLeaveTheTableAsTheyFoundIt) {
             "RAM allocated: 0\nFORMAL PARAMETERS\n"
             "1 40 Alpha.Big.x\nLOCAL VARIABLES\nCODE MEMORY\n");
   QuietProgress quiet;
-  const std::optional<Analysis> analysis = analyzeProject(
-      files, quiet, testing::fixedTime, {"P", std::nullopt, OPT_CALLERS});
+  const std::optional<Analysis> analysis =
+      analyzeProject(files, quiet, testing::fixedTime,
+                     {"P", std::nullopt, OPT_CALLERS, false, std::nullopt, {}});
   ASSERT_TRUE(analysis.has_value());
   const RoutineTable& table = *analysis->table;
   const std::vector<RoutineEntry*> before = table.entries;

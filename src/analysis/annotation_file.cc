@@ -5,6 +5,7 @@
 
 #include "base/chars.h"
 #include "base/format.h"
+#include "base/numbers.h"
 #include "base/warning_log.h"
 
 namespace memtally {
@@ -99,20 +100,6 @@ bool isWellFormedName(std::string_view text) {
   return text.back() != '.';
 }
 
-// The value of a field of decimal digits from 1 to 4294967295; nothing for
-// any other field. Stops adding digits once the value is out of range.
-std::optional<uint32_t> numberOf(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  uint64_t value = 0;
-  for (const char c : text) {
-    if (!isDigit(static_cast<unsigned char>(c))) return std::nullopt;
-    if (value <= UINT32_MAX)
-      value = value * 10 + static_cast<uint64_t>(c - '0');
-  }
-  if (value == 0 || value > UINT32_MAX) return std::nullopt;
-  return static_cast<uint32_t>(value);
-}
-
 bool allDigits(std::string_view text) {
   for (const char c : text) {
     if (!isDigit(static_cast<unsigned char>(c))) return false;
@@ -153,7 +140,7 @@ std::optional<Fault> readSized(Fields& fields, Annotation& annotation) {
     return Fault{fields.endColumn(),
                  std::string(keyword) + " needs a " + what + " after the name"};
   }
-  const std::optional<uint32_t> value = numberOf(number.text);
+  const std::optional<uint32_t> value = parseCount(number.text);
   if (!value) {
     const std::string shown =
         allDigits(number.text) ? std::string(number.text) : quoted(number.text);

@@ -4,7 +4,9 @@
 #include <cstdint>
 
 #ifdef _WIN32
+#ifndef NOMINMAX  // mingw-w64's C++ library defines it already
 #define NOMINMAX
+#endif
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #endif

@@ -2,6 +2,7 @@
 
 #include "base/chars.h"
 #include "base/fatal.h"
+#include "base/numbers.h"
 #include "base/options.h"
 
 namespace memtally {
@@ -226,15 +227,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::optional<uint32_t> parseByteCount(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  uint64_t value = 0;
-  for (const char c : text) {
-    if (!isDigit(static_cast<unsigned char>(c))) return std::nullopt;
-    value = value * 10 + static_cast<uint64_t>(c - '0');
-    if (value > UINT32_MAX) return std::nullopt;
-  }
-  if (value == 0) return std::nullopt;
-  return static_cast<uint32_t>(value);
+  return parseCount(text);
 }
 
 std::string_view usageText() { return kUsage; }

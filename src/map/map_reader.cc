@@ -5,6 +5,7 @@
 #include "base/chars.h"
 #include "base/fatal.h"
 #include "base/format.h"
+#include "base/numbers.h"
 #include "base/text.h"
 
 namespace memtally {
@@ -57,16 +58,6 @@ void warn(const MapReader& reader, Place place, WarningKind kind,
 Place placeOf(const MapReader& reader, std::string_view text) {
   return {reader.line,
           reader.column + static_cast<uint32_t>(text.data() - reader.text)};
-}
-
-// True when a run of decimal digits stands for more than 32 bits hold.
-bool exceeds32Bits(std::string_view digits) {
-  uint64_t value = 0;
-  for (const char c : digits) {
-    value = value * 10 + static_cast<uint64_t>(c - '0');
-    if (value > UINT32_MAX) return true;
-  }
-  return false;
 }
 
 // Reads a size or the static RAM at cursor with parseDecimal, warning when

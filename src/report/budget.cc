@@ -9,7 +9,9 @@ BudgetVerdict judgeBudget(std::optional<uint32_t> printedTotal, uint32_t budget,
   if (!printedTotal) {
     return {"Estimated RAM use unknown: the budget of " + decimal(budget) +
                 " bytes cannot be checked.\n",
-            kOverBudgetStatus, "no estimate was made"};
+            kOverBudgetStatus,
+            "no estimate was made",
+            {}};
   }
   if (wrapped) {
     return {"Estimated RAM use of " + decimal(*printedTotal) +
@@ -17,12 +19,15 @@ BudgetVerdict judgeBudget(std::optional<uint32_t> printedTotal, uint32_t budget,
                 " bytes cannot be checked: the estimate exceeds 4294967295 "
                 "bytes and wrapped around.\n",
             kOverBudgetStatus,
-            "the estimate exceeds 4294967295 bytes and wrapped around"};
+            "the estimate exceeds 4294967295 bytes and wrapped around",
+            {}};
   }
   if (*printedTotal <= budget) return {};
   return {"Estimated RAM use of " + decimal(*printedTotal) +
               " bytes exceeds the budget of " + decimal(budget) + " bytes.\n",
-          kOverBudgetStatus, ""};
+          kOverBudgetStatus,
+          "",
+          {}};
 }
 
 namespace {
@@ -59,13 +64,17 @@ BudgetVerdict judgeLowerBound(uint32_t total, uint32_t budget) {
   if (total > budget) {
     return {"Estimated RAM use of at least " + decimal(total) +
                 " bytes exceeds the budget of " + decimal(budget) + " bytes.\n",
-            kOverBudgetStatus, ""};
+            kOverBudgetStatus,
+            "",
+            {}};
   }
   return {"Estimated RAM use of at least " + decimal(total) +
               " bytes against the budget of " + decimal(budget) +
               " bytes cannot be checked: the estimate is only a lower bound "
               "(--check names what it cannot see).\n",
-          kOverBudgetStatus, "the estimate is only a lower bound"};
+          kOverBudgetStatus,
+          "the estimate is only a lower bound",
+          {}};
 }
 
 }  // namespace

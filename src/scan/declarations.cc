@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/chars.h"
+#include "base/numbers.h"
 #include "scan/lexer.h"
 
 namespace memtally {
@@ -246,38 +247,21 @@ std::string_view beforeComment(std::string_view rest) {
   }
 }
 
-// Digits 0 to 9 making up the whole text, as a number; none when empty,
-// another character comes or the value exceeds 64 bits.
-std::optional<uint64_t> decimalMagnitude(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  uint64_t value = 0;
-  for (const char c : text) {
-    if (!isDigit(static_cast<unsigned char>(c))) return std::nullopt;
-    const uint64_t digit = static_cast<uint64_t>(c - '0');
-    if (value > (kMaxUnsigned - digit) / 10) return std::nullopt;
-    value = value * 10 + digit;
+// The text without the type suffix that may end a literal: % (Integer) or
+// & (Long), so that 40% and &H10& are read as 40 and &H10.
+std::string_view withoutTypeSuffix(std::string_view text) {
+  if (!text.empty() && (text.back() == '%' || text.back() == '&')) {
+    text.remove_suffix(1);
   }
-  return value;
+  return text;
 }
 
-uint64_t hexDigitValue(unsigned char c) {
-  if (isDigit(c)) return c - '0';
-  return foldCase(c) - 'a' + 10u;
-}
-
-// &H and hexadecimal digits making up the whole text, as a number; none
-// otherwise or when the value exceeds 64 bits.
-std::optional<uint64_t> hexMagnitude(std::string_view text) {
-  if (text.size() < 3 || text[0] != '&' || foldCase(charAt(text, 1)) != 'h') {
-    return std::nullopt;
-  }
-  uint64_t value = 0;
-  for (const char c : text.substr(2)) {
-    if (!isHexDigit(static_cast<unsigned char>(c))) return std::nullopt;
-    if (value > (kMaxUnsigned >> 4)) return std::nullopt;
-    value = (value << 4) | hexDigitValue(static_cast<unsigned char>(c));
-  }
-  return value;
+// The digits of the whole text as a number: decimal, or hexadecimal after
+// &H; none for any other text or a value beyond 64 bits.
+std::optional<uint64_t> magnitude(std::string_view text) {
+  if (charAt(text, 0) != '&') return parseDigits<uint64_t>(text);
+  if (foldCase(charAt(text, 1)) != 'h') return std::nullopt;
+  return parseDigits<uint64_t>(text.substr(2), 16);
 }
 
 // The magnitude with its sign, none outside int64.
@@ -337,10 +321,9 @@ std::optional<int64_t> literalValue(std::string_view text) {
     negative = true;
     text = skipSpace(text.substr(1));
   }
-  const std::optional<uint64_t> magnitude =
-      charAt(text, 0) == '&' ? hexMagnitude(text) : decimalMagnitude(text);
-  if (!magnitude) return std::nullopt;
-  return signedValue(*magnitude, negative);
+  const std::optional<uint64_t> digits = magnitude(withoutTypeSuffix(text));
+  if (!digits) return std::nullopt;
+  return signedValue(*digits, negative);
 }
 
 std::vector<DeclaredArray> parseArrayDeclarations(std::string_view line) {
@@ -392,13 +375,7 @@ bool isOptionBase1(std::string_view line) {
   if (!startsWithKeyword(rest, "Option")) return false;
   rest = afterKeyword(rest);
   if (!startsWithKeyword(rest, "Base")) return false;
-  rest = afterKeyword(rest);
-  if (charAt(rest, 0) != '1') return false;
-  const std::string_view tail = rest.substr(1);
-  if (!tail.empty() && !isSpace(charAt(tail, 0)) && tail[0] != '\'') {
-    return false;
-  }
-  return endsStatement(peekToken(tail));
+  return literalValue(beforeComment(afterKeyword(rest))) == 1;
 }
 
 ArraySize arraySize(const DeclaredArray& array, bool optionBase1,

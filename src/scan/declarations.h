@@ -69,7 +69,8 @@ using ConstantLookup = std::function<std::optional<int64_t>(std::string_view)>;
 
 // Returns the value of a literal that fills the whole text: decimal digits or
 // &H and hexadecimal digits (of any case, read as an unsigned number, so
-// &HFFFF is 65535), perhaps preceded by '-' and white space; none for any
+// &HFFFF is 65535), perhaps preceded by '-' and white space and perhaps
+// followed by the type suffix % or & (40% is 40, &H10& is 16); none for any
 // other text or a value outside int64.
 std::optional<int64_t> literalValue(std::string_view text);
 
@@ -85,7 +86,9 @@ std::vector<DeclaredArray> parseArrayDeclarations(std::string_view line);
 // name as the value is not followed, so the value stays unset.
 std::optional<DeclaredConstant> parseConstant(std::string_view line);
 
-// True for a line `Option Base 1` in any case and spacing.
+// True for a line `Option Base N` in any case and spacing whose N is a
+// literal of value 1 (1, 01, &H1, 1%); any other N leaves arrays counting
+// from 0.
 bool isOptionBase1(std::string_view line);
 
 // Returns the bytes of one element of the named type (any case): 1 for Byte

@@ -35,4 +35,11 @@ std::vector<std::string> sipCollidingNames(size_t count, size_t held) {
   return names;
 }
 
+std::vector<std::string> ordinaryNames(size_t count) {
+  std::vector<std::string> names;
+  names.reserve(count);
+  for (size_t i = 0; i < count; ++i) names.push_back("r" + std::to_string(i));
+  return names;
+}
+
 }  // namespace memtally::testing

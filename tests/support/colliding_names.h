@@ -20,6 +20,24 @@ inline constexpr SipKey kKnownKey{};
 // cost grows as count times held.
 std::vector<std::string> sipCollidingNames(size_t count, size_t held);
 
+// Returns `count` ordinary identifiers, r0, r1 and so on, chosen against no
+// key: what the colliding names are measured against.
+std::vector<std::string> ordinaryNames(size_t count);
+
+// The entries that looking up every key of `map` once passes in the key's
+// bucket, its own included: n(n + 1) / 2 for each bucket of n entries. About
+// 1.5 per key when the keys spread over the buckets; about half the number of
+// keys per key when they all share one.
+template <typename Map>
+size_t lookupSteps(const Map& map) {
+  size_t steps = 0;
+  for (size_t bucket = 0; bucket < map.bucket_count(); ++bucket) {
+    const size_t entries = map.bucket_size(bucket);
+    steps += entries * (entries + 1) / 2;
+  }
+  return steps;
+}
+
 }  // namespace memtally::testing
 
 #endif  // MEMTALLY_TESTS_SUPPORT_COLLIDING_NAMES_H_
