@@ -97,9 +97,9 @@ std::optional<Analysis> analyze(MemoryFileSystem& files, uint8_t choice) {
     }
   }
   try {
-    return analyzeProject(files, quiet, fixedClock,
-                          {"P", std::nullopt, 0, (choice & 0x08) != 0,
-                           std::nullopt, margin});
+    return analyzeProject(
+        files, quiet, fixedClock,
+        {"P", std::nullopt, 0, (choice & 0x08) != 0, std::nullopt, margin});
   } catch (const FatalError&) {
     return std::nullopt;
   }
