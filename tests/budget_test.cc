@@ -35,7 +35,9 @@ TEST(BudgetTest, EstimateAboveTheBudgetAndUnknownEstimatesFail) {
   for (const Case& c : cases) {
     const BudgetVerdict verdict = judgeBudget(c.total, c.budget, c.wrapped);
     EXPECT_EQ(verdict.status, c.status) << c.budget;
-    EXPECT_EQ(verdict.message, c.message) << c.budget;
+    std::string shown;
+    for (const Message& line : verdict.lines) shown += line.text;
+    EXPECT_EQ(shown, c.message) << c.budget;
   }
 }
 

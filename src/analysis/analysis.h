@@ -23,6 +23,14 @@
 
 namespace memtally {
 
+// The top routine that the rules of the classic estimate choose when only
+// the map file names it, while a module defines a routine of that name (as
+// src/Robot.bas defines Main, which the map calls Robot.Main).
+struct MapOnlyTop {
+  const RoutineEntry* named;    // the map file's routine
+  const RoutineEntry* defined;  // the first a module defines, in routine order
+};
+
 struct Analysis {
   // Every routine, in routine order, with its sizes, lists and figures.
   std::unique_ptr<RoutineTable> table = std::make_unique<RoutineTable>();
@@ -38,6 +46,10 @@ struct Analysis {
   uint32_t overhead = 0;        // what the top routine was asked for: 9, 15
   const RoutineEntry* top = nullptr;  // the top routine; null when not found
   uint32_t total = 0;                 // the top routine's requirement
+  // Set when the top routine the classic rules choose is one only the map
+  // file names while a module defines one of its name; bound mode then takes
+  // the defined one as `top`.
+  std::optional<MapOnlyTop> mapOnlyTop;
   // The task whose computation reached the top routine before it was asked
   // for, so that it kept the overhead 9; null when none did.
   const RoutineEntry* topReachedFrom = nullptr;
