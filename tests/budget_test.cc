@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "base/file_system.h"
+#include "support/memory_run.h"
+
 namespace memtally {
 namespace {
 
@@ -38,6 +44,114 @@ TEST(BudgetTest, EstimateAboveTheBudgetAndUnknownEstimatesFail) {
     std::string shown;
     for (const Message& line : verdict.lines) shown += line.text;
     EXPECT_EQ(shown, c.message) << c.budget;
+  }
+}
+
+}  // namespace
+}  // namespace memtally
+
+namespace memtally {
+namespace {
+
+// A project whose modules and map are read whole: Main in A.bas calls
+// Helper in B.bas; the application needs 15 + 4 + 9 + 2 + 10 = 40 bytes.
+constexpr char kWholeMap[] =
+    "RAM allocated: 10\nFORMAL PARAMETERS\n 1 2 B.Helper.x\n"
+    "LOCAL VARIABLES\n 1 4 A.Main.y\nCODE MEMORY\n";
+
+MemoryFileSystem wholeProject() {
+  MemoryFileSystem files;
+  files.add("P.bxp", "A.bas\nB.bas\n");
+  files.add("A.bas", "Sub Main()\n  Helper\nEnd Sub\n");
+  files.add("B.bas", "Sub Helper()\nEnd Sub\n");
+  files.add("P.mpp", kWholeMap);
+  return files;
+}
+
+// Every input that was not read whole makes the gate refuse, with the
+// reason at its place, in classic and in bound mode; without --budget the
+// classic run does not change its status.
+TEST(BudgetTest, InputsNotReadWholeAreReasonsTheGateRefuses) {
+  struct Case {
+    const char* what;
+    const char* file;  // the file to replace, or add
+    std::string text;
+    std::string reason;  // the reason's line on standard error
+  };
+  const Case cases[] = {
+      {"a module that cannot be opened", "P.bxp", "A.bas\nB.bas\nGone.bas\n",
+       "P.bxp:3:1: The estimate cannot be checked: the module \"Gone.bas\" "
+       "could not be opened; its routines and calls are not counted.\n"},
+      {"a map without its RAM line", "P.mpp",
+       "FORMAL PARAMETERS\nLOCAL VARIABLES\nCODE MEMORY\n",
+       "P.mpp: The estimate cannot be checked: the map has no RAM allocated: "
+       "line; no sizes were read.\n"},
+      {"a map without sections", "P.mpp", "RAM allocated: 10\n",
+       "P.mpp:1:1: The estimate cannot be checked: the map ends before FORMAL "
+       "PARAMETERS; no sizes were read.\n"},
+      {"a map that ends among the parameters", "P.mpp",
+       "RAM allocated: 10\nFORMAL PARAMETERS\n 1 2 B.Helper.x\n",
+       "P.mpp:3:1: The estimate cannot be checked: the map ends before LOCAL "
+       "VARIABLES; no local variable sizes were read, and the parameter "
+       "sizes of B.Helper are not stored.\n"},
+      {"a line cut at its limit", "B.bas",
+       "Sub Helper()\n' " + std::string(600, 'c') + "\nEnd Sub\n",
+       "B.bas:2:1: The estimate cannot be checked: line longer than 511 "
+       "characters; it is read as more than one line.\n"},
+      {"a 0x1A with text after it", "B.bas",
+       "Sub Helper()\nEnd Sub\n\x1aSub Lost()\nEnd Sub\n",
+       "B.bas:3:1: The estimate cannot be checked: byte 0x1A ends the text "
+       "here; the rest of the file is not read.\n"},
+      {"UTF-16 text", "B.bas", std::string("\xff\xfeS\0u\0b\0", 8),
+       "B.bas:1:1: The estimate cannot be checked: the file looks like "
+       "UTF-16 text, which is not read; save it as ANSI or UTF-8.\n"},
+      {"a NUL inside a line", "B.bas",
+       std::string("Sub Helper()\n  x\0 Lost\nEnd Sub\n", 30),
+       "B.bas:2:4: The estimate cannot be checked: a NUL byte ends this line "
+       "here; the rest of it is not read.\n"},
+      {"a map number beyond 32 bits", "P.mpp",
+       "RAM allocated: 10\nFORMAL PARAMETERS\n 1 4294967298 B.Helper.x\n"
+       "LOCAL VARIABLES\nCODE MEMORY\n",
+       "P.mpp:3:4: The estimate cannot be checked: the number 4294967298 "
+       "exceeds 4294967295 and is read as 2.\n"},
+      {"map sizes that add up beyond 32 bits", "P.mpp",
+       "RAM allocated: 10\nFORMAL PARAMETERS\n 1 4294967295 B.Helper.x\n"
+       " 1 3 B.Helper.y\nLOCAL VARIABLES\nCODE MEMORY\n",
+       "P.mpp:3:15: The estimate cannot be checked: the sizes of B.Helper add "
+       "up to more than 4294967295 bytes and wrap around to 2.\n"},
+      {"split map records", "P.mpp",
+       "RAM allocated: 10\nFORMAL PARAMETERS\n 1 2 B.Helper.x\n 1 2 A.Main.x\n"
+       " 1 2 B.Helper.y\nLOCAL VARIABLES\nCODE MEMORY\n",
+       "P.mpp:5:6: The estimate cannot be checked: the records of B.Helper "
+       "are split; this stretch replaces the one before.\n"},
+  };
+  for (const Case& c : cases) {
+    for (const bool bound : {false, true}) {
+      MemoryFileSystem files = wholeProject();
+      files.add(c.file, c.text);
+      std::vector<std::string> args = {"--budget=100000", "P"};
+      if (bound) args.insert(args.begin(), "--bound");
+      const testing::MemoryRun run = testing::runInMemory(args, files);
+      EXPECT_EQ(run.status, kOverBudgetStatus) << c.what << bound;
+      EXPECT_NE(run.err.find("bytes cannot be checked: "), std::string::npos)
+          << c.what << bound << "\n"
+          << run.err;
+      EXPECT_NE(run.err.find(c.reason), std::string::npos)
+          << c.what << bound << "\n"
+          << run.err;
+    }
+    MemoryFileSystem files = wholeProject();
+    files.add(c.file, c.text);
+    EXPECT_EQ(testing::runInMemory({"P"}, files).status, 0) << c.what;
+  }
+  // Read whole, the same project passes.
+  MemoryFileSystem files = wholeProject();
+  for (const bool bound : {false, true}) {
+    std::vector<std::string> args = {"--budget=40", "P"};
+    if (bound) args.insert(args.begin(), "--bound");
+    const testing::MemoryRun run = testing::runInMemory(args, files);
+    EXPECT_EQ(run.status, 0) << bound << run.err;
+    EXPECT_EQ(run.err, "") << bound;
   }
 }
 
