@@ -157,3 +157,45 @@ TEST(BudgetTest, InputsNotReadWholeAreReasonsTheGateRefuses) {
 
 }  // namespace
 }  // namespace memtally
+
+namespace memtally {
+namespace {
+
+// With src/Robot.bas listed, the map's Robot.Main is not the source's
+// src/Robot.Main: the classic estimate takes the map's, which calls nothing;
+// bound mode takes the defined one and says so; the gate refuses both.
+TEST(BudgetTest, TopRoutineOnlyTheMapNamesIsAReason) {
+  MemoryFileSystem files;
+  files.add("P.bxp", "src/Robot.bas\n");
+  files.add("src/Robot.bas",
+            "Sub Main()\n  Helper\nEnd Sub\nSub Helper()\nEnd Sub\n");
+  files.add("P.mpp",
+            "RAM allocated: 10\nFORMAL PARAMETERS\nLOCAL VARIABLES\n"
+            " 1 4 Robot.Main.y\nCODE MEMORY\n");
+  const std::string reason =
+      "\nsrc/Robot.bas:1:5: The estimate cannot be checked: the top routine "
+      "Robot.Main is named only by the map file; src/Robot.bas defines "
+      "Main.\n";
+  const testing::MemoryRun classic =
+      testing::runInMemory({"--budget=1000", "P"}, files);
+  EXPECT_NE(classic.out.find("Total:   29\n"), std::string::npos)
+      << classic.out;
+  EXPECT_EQ(classic.status, kOverBudgetStatus);
+  EXPECT_NE(classic.err.find(reason), std::string::npos) << classic.err;
+  EXPECT_EQ(testing::runInMemory({"P"}, files).err, "");
+
+  const testing::MemoryRun bound =
+      testing::runInMemory({"--bound", "--check", "--budget=1000", "P"}, files);
+  // src/Robot.Main: 15 + Helper's 9; the map gives it no sizes.
+  EXPECT_NE(bound.out.find("Total:   34\n"), std::string::npos) << bound.out;
+  EXPECT_EQ(bound.status, kOverBudgetStatus);
+  EXPECT_NE(bound.err.find("src/Robot.bas:1:5: warning: the map file names "
+                           "Robot.Main, which no module defines; bound mode "
+                           "takes src/Robot.Main as the top routine\n"),
+            std::string::npos)
+      << bound.err;
+  EXPECT_NE(bound.err.find(reason), std::string::npos) << bound.err;
+}
+
+}  // namespace
+}  // namespace memtally
