@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/pipeline.h"
 #include "base/file_system.h"
 #include "support/memory_run.h"
 
@@ -195,6 +196,138 @@ TEST(BudgetTest, TopRoutineOnlyTheMapNamesIsAReason) {
             std::string::npos)
       << bound.err;
   EXPECT_NE(bound.err.find(reason), std::string::npos) << bound.err;
+}
+
+}  // namespace
+}  // namespace memtally
+
+namespace memtally {
+namespace {
+
+// The verdict names what it is and lists every reason; `exceeded` is true
+// only for a proven estimate over the budget.
+TEST(BudgetTest, VerdictSaysWhichItIsWithEveryReason) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;  // before the project name
+    std::string a;                  // A.bas
+    std::string projectFile;
+    Verdict verdict;
+    bool exceeded;
+    std::vector<std::string> kinds;
+  };
+  const std::string fits =
+      "Dim S(1 To 20) As Byte\nSub Main()\n  CallTask \"T\", S\n  Helper\n"
+      "End Sub\nSub T()\nEnd Sub\n";
+  const std::string small =
+      "Dim S(1 To 10) As Byte\nSub Main()\n  CallTask \"T\", S\n  Helper\n"
+      "End Sub\nSub T()\nEnd Sub\n";
+  const std::string unsized = "Sub Main()\n  Helper\n  Delay 1\nEnd Sub\n";
+  const Case cases[] = {
+      {"fits",
+       {"--budget=40"},
+       fits,
+       "A.bas\nB.bas\n",
+       Verdict::kFits,
+       false,
+       {}},
+      {"the estimate over",
+       {"--budget=39"},
+       fits,
+       "A.bas\nB.bas\n",
+       Verdict::kExceeds,
+       true,
+       {"budget-exceeded"}},
+      {"a task too small",
+       {"--budget=40"},
+       small,
+       "A.bas\nB.bas\n",
+       Verdict::kExceeds,
+       false,
+       {"task-stack-too-small"}},
+      {"both",
+       {"--budget=39"},
+       small,
+       "A.bas\nB.bas\n",
+       Verdict::kExceeds,
+       true,
+       {"budget-exceeded", "task-stack-too-small"}},
+      {"a lower bound",
+       {"--bound", "--budget=400"},
+       unsized,
+       "A.bas\nB.bas\n",
+       Verdict::kCannotCheck,
+       false,
+       {"lower-bound"}},
+      {"a lower bound over",
+       {"--bound", "--budget=39"},
+       unsized,
+       "A.bas\nB.bas\n",
+       Verdict::kExceeds,
+       true,
+       {"budget-exceeded"}},
+      {"a module missing and a task too small",
+       {"--budget=400"},
+       small,
+       "A.bas\nB.bas\nGone.bas\n",
+       Verdict::kExceeds,
+       false,
+       {"module-missing", "task-stack-too-small"}},
+      {"a module missing over the budget",
+       {"--budget=1"},
+       fits,
+       "A.bas\nB.bas\nGone.bas\n",
+       Verdict::kCannotCheck,
+       false,
+       {"module-missing"}},
+      {"no estimate",
+       {"-t", "None", "--budget=400"},
+       fits,
+       "A.bas\nB.bas\n",
+       Verdict::kCannotCheck,
+       false,
+       {"no-estimate"}},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem files = wholeProject();
+    files.add("A.bas", c.a);
+    files.add("P.bxp", c.projectFile);
+    QuietProgress quiet;
+    const bool bound = c.args.front() == "--bound";
+    const std::optional<std::string> target =
+        c.args.front() == "-t" ? std::optional<std::string>(c.args[1])
+                               : std::nullopt;
+    const std::optional<Analysis> analysis = analyzeProject(
+        files, quiet, testing::fixedTime, {"P", target, 0, bound, {}});
+    const uint32_t budget =
+        static_cast<uint32_t>(std::stoul(c.args.back().substr(9)));
+    const BudgetVerdict verdict = judgeBudget(&*analysis, budget);
+    EXPECT_EQ(verdict.verdict, c.verdict) << c.what;
+    EXPECT_EQ(verdict.exceeded, c.exceeded) << c.what;
+    EXPECT_EQ(verdict.status, c.verdict == Verdict::kFits ? 0 : 2) << c.what;
+    std::vector<std::string> kinds;
+    for (const GateReason& reason : verdict.reasons) {
+      kinds.push_back(reason.kind);
+    }
+    EXPECT_EQ(kinds, c.kinds) << c.what;
+    // Standard error shows every reason.
+    std::vector<std::string> args = c.args;
+    args.push_back("P");
+    const testing::MemoryRun run = testing::runInMemory(args, files);
+    EXPECT_EQ(run.status, verdict.status) << c.what;
+    const std::string json = testing::runInMemory(
+                                 [&] {
+                                   std::vector<std::string> withJson = args;
+                                   withJson.insert(withJson.begin(), "--json");
+                                   return withJson;
+                                 }(),
+                                 files)
+                                 .out;
+    EXPECT_NE(json.find("\"verdict\": \"" +
+                        std::string(verdictName(c.verdict)) + "\""),
+              std::string::npos)
+        << c.what;
+  }
 }
 
 }  // namespace
