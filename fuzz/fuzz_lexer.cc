@@ -1,4 +1,4 @@
-// Fuzzes the lexical primitives and the tokenizer on arbitrary bytes.
+// Fuzzes the text primitives and the tokenizer on arbitrary bytes.
 //
 // The input is used in place, without a copy and without a terminator, so
 // AddressSanitizer sees any read past its end. Each primitive is checked
@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/chars.h"
+#include "base/text.h"
 #include "fuzz_check.h"
 #include "scan/lexer.h"
 

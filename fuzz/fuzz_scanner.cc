@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "base/fatal.h"
 #include "base/line_reader.h"
@@ -22,11 +23,16 @@
 #include "base/warning_log.h"
 #include "fuzz_check.h"
 #include "routines/routine_table.h"
+#include "scan/bound_calls_pass.h"
 #include "scan/call_positions.h"
+#include "scan/call_recorder.h"
+#include "scan/calls_pass.h"
+#include "scan/definitions_pass.h"
 #include "scan/external_calls.h"
 #include "scan/lexer.h"
+#include "scan/module_lines.h"
+#include "scan/module_qualifiers.h"
 #include "scan/project_declarations.h"
-#include "scan/scanner.h"
 #include "text_lines.h"
 
 namespace memtally::fuzz {
@@ -93,46 +99,56 @@ void checkTable(RoutineTable& table) {
   }
 }
 
-// What bound mode adds to a scan: the arrays the definitions pass gathers,
-// and where the calls pass records external calls.
-struct BoundRecords {
+// What a scan of the modules records besides the table.
+struct Records {
+  WarningLog warnings;  // what --check would say
   ProjectDeclarations declarations;
-  ArrayNames moduleArrays;
-  ExternalCalls externals;
+  ExternalCalls externals;  // bound mode's calls pass only
 };
 
-// Scans each module text in turn with the given options, recording in
-// `warnings` what --check would say; in bound mode with `bound`.
-void scanPass(RoutineTable& table, const std::string (&texts)[2], int options,
-              WarningLog& warnings, BoundRecords* bound) {
+// The definitions pass over each module text in turn.
+void scanDefinitionsPass(RoutineTable& table, const std::string (&texts)[2],
+                         Records& records) {
+  for (uint32_t i = 0; i < 2; ++i) {
+    LineReader source(texts[i]);
+    scanDefinitions(source, {kModuleFiles[i], i}, table, records.declarations,
+                    records.warnings);
+  }
+}
+
+// The calls pass over each module text in turn, collecting callers too; of
+// bound mode with `bound`, else of classic mode.
+void scanCallsPass(RoutineTable& table, const std::string (&texts)[2],
+                   Records& records, bool bound) {
   ModuleQualifiers qualifiers;
   for (const char* file : kModuleFiles) qualifiers.add(moduleNameOf(file));
   qualifiers.indexRoutines(table);
+  ArrayNames moduleArrays;
+  moduleArrays.addModuleLevel(records.declarations);
   CallSites sites;
-  for (int i = 0; i < 2; ++i) {
+  std::vector<TaskStart> taskStarts;
+  AmbiguousNames ambiguous;
+  CallRecords calls{table, sites, taskStarts, records.warnings, ambiguous};
+  for (uint32_t i = 0; i < 2; ++i) {
     LineReader source(texts[i]);
-    ModuleContext context{static_cast<uint32_t>(i), warnings, &qualifiers,
-                          sites};
-    if (bound != nullptr) {
-      context.declarations = &bound->declarations;
-      context.externals = &bound->externals;
-      context.moduleArrays = &bound->moduleArrays;
+    const ModuleFile module{kModuleFiles[i], i};
+    if (bound) {
+      scanBoundCalls(source, module, qualifiers, moduleArrays, OPT_CALLERS,
+                     calls, records.externals);
+    } else {
+      scanCalls(source, module, qualifiers, OPT_CALLERS, calls);
     }
-    scanModule(table, source, kModuleFiles[i], options, context);
   }
 }
 
 // Both passes over the modules; false when the overlong-line message ended
 // them.
 bool scanBoth(RoutineTable& table, const std::string (&texts)[2],
-              WarningLog& warnings, BoundRecords* bound = nullptr) {
+              Records& records, bool bound = false) {
   try {
-    scanPass(table, texts, OPT_CALLERS | SCAN_DEFINITIONS, warnings, bound);
+    scanDefinitionsPass(table, texts, records);
     ensureRoutineOrder(table);
-    if (bound != nullptr) {
-      bound->moduleArrays.addModuleLevel(bound->declarations);
-    }
-    scanPass(table, texts, OPT_CALLERS, warnings, bound);
+    scanCallsPass(table, texts, records, bound);
   } catch (const FatalError& error) {
     FUZZ_CHECK(error.stream() == Stream::kOut);
     FUZZ_CHECK(
@@ -196,22 +212,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::string(text, size / 2),
       std::string(text + size / 2, size - size / 2)};
   RoutineTable table;
-  WarningLog warnings;
-  WarningLog firstWarnings;
+  Records first;
+  Records records;
   RoutineTable checked;
-  const bool scanned = scanBoth(table, modules, firstWarnings);
-  FUZZ_CHECK(scanBoth(checked, modules, warnings) == scanned);
+  const bool scanned = scanBoth(table, modules, first);
+  FUZZ_CHECK(scanBoth(checked, modules, records) == scanned);
   if (!scanned) return 0;
   checkTable(table);
   checkSameTable(table, checked);
-  checkWarnings(warnings, modules);
+  checkWarnings(records.warnings, modules);
   RoutineTable bounded;
-  WarningLog boundWarnings;
-  BoundRecords bound;
-  FUZZ_CHECK(scanBoth(bounded, modules, boundWarnings, &bound));
+  Records bound;
+  FUZZ_CHECK(scanBoth(bounded, modules, bound, true));
   checkTable(bounded);
   checkExternals(bounded, bound.externals);
-  checkWarnings(boundWarnings, modules);
+  checkWarnings(bound.warnings, modules);
   freeRoutineTable(bounded);
   freeRoutineTable(table);
   return 0;

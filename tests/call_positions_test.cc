@@ -22,7 +22,9 @@ Names callsOf(std::string_view line) {
   LineIdentifier identifier;
   Names names;
   while (positions.next(&identifier)) {
-    if (identifier.callPosition) names.emplace_back(identifier.name);
+    if (positions.isCallPosition(identifier)) {
+      names.emplace_back(identifier.name);
+    }
   }
   return names;
 }
@@ -118,11 +120,21 @@ TEST(CallPositionsTest, EveryIdentifierIsReportedWithWhatFollowsIt) {
   std::string seen;
   while (positions.next(&identifier)) {
     seen += std::string(identifier.name) + "[" +
-            (identifier.next == '\0' ? std::string("end")
-                                     : std::string(1, identifier.next)) +
-            (identifier.callPosition ? "] call " : "] ");
+            (identifier.next() == '\0' ? std::string("end")
+                                       : std::string(1, identifier.next())) +
+            (positions.isCallPosition(identifier) ? "] call " : "] ");
   }
   EXPECT_EQ(seen, "F[=] Other[(] call F[:] Retry[:] call x[end] call ");
+}
+
+TEST(CallPositionsTest, NamesWrittenDirectlyBeforeAColonAreMarked) {
+  CallPositions positions("Retry: x = Foo: Bar : Baz:", nullptr, nullptr);
+  LineIdentifier identifier;
+  std::string seen;
+  while (positions.next(&identifier)) {
+    seen += std::string(identifier.name) + (identifier.label ? ": " : " ");
+  }
+  EXPECT_EQ(seen, "x Foo: Bar Baz: ");
 }
 
 TEST(CallPositionsTest, ArrayParametersAndDimArraysAreArrays) {

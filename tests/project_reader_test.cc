@@ -24,11 +24,16 @@ struct Project {
   RoutineTable table;
   WarningLog warnings;
   CallSites sites;
+  ProjectDeclarations declarations;
+  std::vector<TaskStart> taskStarts;
+
+  ProjectRecords records() {
+    return {warnings, "P.bxp", sites, declarations, taskStarts};
+  }
 
   void read(const std::string& projectText, int options = 0) {
     LineReader project(projectText);
-    readProjectFile(table, files, progress, project, options,
-                    {warnings, "P.bxp", sites});
+    readProjectFile(table, files, progress, project, options, records());
     std::string rest;
     EXPECT_FALSE(project.readLine(rest, 79)) << "project file not at its end";
   }
@@ -159,7 +164,7 @@ TEST(ProjectReaderTest, ProjectFileThatCannotBeRewoundIsFatal) {
   LineReader projectFile(pipe);
   try {
     readProjectFile(project.table, project.files, project.progress, projectFile,
-                    0, {project.warnings, "P.bxp", project.sites});
+                    0, project.records());
     ADD_FAILURE() << "no FatalError";
   } catch (const FatalError& error) {
     EXPECT_EQ(error.message(), "Can't rewind the BasicX project file.\n");

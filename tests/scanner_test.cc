@@ -8,6 +8,7 @@
 #include "base/fatal.h"
 #include "base/options.h"
 #include "report/console_progress.h"
+#include "scan/module_qualifiers.h"
 #include "scan/project_reader.h"
 #include "support/run_tool.h"
 
@@ -16,7 +17,8 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-// A set of modules held in memory, scanned in both passes like a project.
+// A set of modules held in memory, scanned in the definitions pass and
+// classic mode's calls pass like a project.
 class Modules {
  public:
   void add(const std::string& path, std::string text) {
@@ -27,10 +29,12 @@ class Modules {
   // Lists a module without giving it a file.
   void addMissing(const std::string& path) { order_.push_back(path); }
 
-  void scanDefinitions(int options = 0) {
-    for (const std::string& path : order_) {
-      processModule(table_, files_, progress_, path, options | SCAN_DEFINITIONS,
-                    context_);
+  void scanDefinitions() {
+    for (uint32_t i = 0; i < order_.size(); ++i) {
+      if (std::unique_ptr<LineReader> source = open(i)) {
+        memtally::scanDefinitions(*source, {order_[i], i}, table_,
+                                  declarations_, warnings_);
+      }
     }
   }
 
@@ -39,12 +43,19 @@ class Modules {
   void scanCalls(int options = 0) {
     ensureRoutineOrder(table_);
     for (const std::string& path : order_) {
-      processModule(table_, files_, progress_, path, options, context_);
+      qualifiers_.add(moduleNameOf(path));
+    }
+    qualifiers_.indexRoutines(table_);
+    for (uint32_t i = 0; i < order_.size(); ++i) {
+      if (std::unique_ptr<LineReader> source = open(i)) {
+        memtally::scanCalls(*source, {order_[i], i}, qualifiers_, options,
+                            records_);
+      }
     }
   }
 
   void scan(int options = 0) {
-    scanDefinitions(options);
+    scanDefinitions();
     scanCalls(options);
   }
 
@@ -81,6 +92,10 @@ class Modules {
   StringConsole& console() { return console_; }
 
  private:
+  std::unique_ptr<LineReader> open(uint32_t i) {
+    return openModule(files_, progress_, order_[i]);
+  }
+
   static Names fullNames(const RoutineEntry* entry,
                          RoutineRefList* RoutineEntry::*list) {
     Names names;
@@ -98,7 +113,11 @@ class Modules {
   ReportProgress progress_{console_};
   WarningLog warnings_;
   CallSites sites_;
-  ModuleContext context_{0, warnings_, nullptr, sites_};
+  ProjectDeclarations declarations_;
+  ModuleQualifiers qualifiers_;
+  std::vector<TaskStart> taskStarts_;
+  AmbiguousNames ambiguous_;
+  CallRecords records_{table_, sites_, taskStarts_, warnings_, ambiguous_};
   Names order_;
 };
 
@@ -278,6 +297,19 @@ TEST(ScannerTest, StringsCommentsLabelsAndNumbersAreNotCalls) {
   EXPECT_EQ(modules.calls("M", "Main"), Names{});
   EXPECT_EQ(modules.calls("M", "Loop2"), Names{"M.Retry"});
   EXPECT_EQ(modules.calls("M", "Rem2"), Names{"M.Retry"});
+}
+
+TEST(ScannerTest, NamesWrittenAsLabelsAreNoCalls) {
+  Modules modules;
+  modules.add("M.bas",
+              "Sub Main()\n"
+              "  x = 1 : Foo: Bar\n"
+              "  Foo : Bar\n"
+              "End Sub\n"
+              "Sub Foo()\nEnd Sub\n"
+              "Sub Bar()\nEnd Sub\n");
+  modules.scan();
+  EXPECT_EQ(modules.calls("M", "Main"), (Names{"M.Bar", "M.Foo"}));
 }
 
 TEST(ScannerTest, EndLineThatEndsNothingIsScannedOnlyUpToItsSecondWord) {
@@ -487,8 +519,12 @@ std::string overlongMessage(const std::string& text) {
   LineReader source(text);
   WarningLog warnings;
   CallSites sites;
+  ModuleQualifiers qualifiers;
+  std::vector<TaskStart> taskStarts;
+  AmbiguousNames ambiguous;
+  CallRecords records{table, sites, taskStarts, warnings, ambiguous};
   try {
-    scanModule(table, source, "M.bas", 0, {0, warnings, nullptr, sites});
+    scanCalls(source, {"M.bas", 0}, qualifiers, 0, records);
   } catch (const FatalError& error) {
     EXPECT_EQ(error.stream(), Stream::kOut);
     return error.message();
@@ -579,11 +615,8 @@ TEST(ScannerTest, EmptyFileNameAndDirectoryAreNotScanned) {
   RoutineTable table;
   StringConsole console;
   ReportProgress progress(console);
-  WarningLog warnings;
-  CallSites sites;
-  const ModuleContext context{0, warnings, nullptr, sites};
   MemoryFileSystem memory;
-  processModule(table, memory, progress, "", SCAN_DEFINITIONS, context);
+  EXPECT_EQ(openModule(memory, progress, ""), nullptr);
   EXPECT_EQ(console.stderrText(),
             "processModule() called with null or empty filename.\n");
 
@@ -593,7 +626,7 @@ TEST(ScannerTest, EmptyFileNameAndDirectoryAreNotScanned) {
   StringConsole diskConsole;
   ReportProgress diskProgress(diskConsole);
   const std::string path = (dir.path() / "Lib.bas").string();
-  processModule(table, disk, diskProgress, path, SCAN_DEFINITIONS, context);
+  EXPECT_EQ(openModule(disk, diskProgress, path), nullptr);
   EXPECT_EQ(diskConsole.stderrText(),
             "Can't open the BasicX module \"" + path + "\".\n");
   EXPECT_EQ(table.count(), 0);
@@ -612,10 +645,14 @@ class BoundProject {
 
   void read(int options = 0) {
     LineReader project(project_);
-    ProjectRecords records{warnings_, "P.bxp", sites_};
-    records.taskStarts = &taskStarts_;
-    if (bound_) records.externals = &externals_;
-    readProjectFile(table_, files_, progress_, project, options, records);
+    const ProjectRecords records{warnings_, "P.bxp", sites_, declarations_,
+                                 taskStarts_};
+    if (bound_) {
+      readBoundProjectFile(table_, files_, progress_, project, options, records,
+                           externals_);
+    } else {
+      readProjectFile(table_, files_, progress_, project, options, records);
+    }
   }
 
   // Every call of an external routine as "Caller Routine", in order.
@@ -687,6 +724,7 @@ class BoundProject {
   WarningLog warnings_;
   CallSites sites_;
   ExternalCalls externals_;
+  ProjectDeclarations declarations_;
   std::vector<TaskStart> taskStarts_;
 };
 

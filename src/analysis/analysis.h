@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "analysis/bound.h"
-#include "analysis/progress.h"
 #include "analysis/requirement.h"
 #include "analysis/task_stacks.h"
+#include "base/progress.h"
 #include "base/warning_log.h"
 #include "routines/routine_table.h"
 #include "scan/project_reader.h"

@@ -30,11 +30,15 @@ void readProject(FileSystem& files, Progress& progress, const Clock& clock,
   }
   analysis.time = clock();
   progress.projectOpened(analysis.projectFile, analysis.time);
-  analysis.modules = readProjectFile(
-      *analysis.table, files, progress, *projectFile, request.options,
-      {analysis.warnings, analysis.projectFile, sites, &analysis.declarations,
-       &analysis.taskStarts,
-       analysis.boundMode ? &analysis.bound.externals : nullptr});
+  const ProjectRecords records{analysis.warnings, analysis.projectFile, sites,
+                               analysis.declarations, analysis.taskStarts};
+  analysis.modules =
+      analysis.boundMode
+          ? readBoundProjectFile(*analysis.table, files, progress, *projectFile,
+                                 request.options, records,
+                                 analysis.bound.externals)
+          : readProjectFile(*analysis.table, files, progress, *projectFile,
+                            request.options, records);
 }
 
 // Warns, at its line of the project file, about every module that could

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "analysis/analysis.h"
-#include "analysis/progress.h"
 #include "base/file_system.h"
+#include "base/progress.h"
 
 namespace memtally {
 

@@ -7,8 +7,8 @@
 #include "analysis/analysis.h"
 #include "base/chars.h"
 #include "base/format.h"
+#include "scan/module_lines.h"
 #include "scan/module_qualifiers.h"
-#include "scan/scanner.h"
 
 namespace memtally {
 namespace {

@@ -5,7 +5,7 @@
 #include "base/chars.h"
 #include "base/fatal.h"
 #include "base/format.h"
-#include "scan/lexer.h"
+#include "base/text.h"
 
 namespace memtally {
 namespace {

@@ -3,8 +3,8 @@
 #ifndef MEMTALLY_REPORT_CONSOLE_PROGRESS_H_
 #define MEMTALLY_REPORT_CONSOLE_PROGRESS_H_
 
-#include "analysis/progress.h"
 #include "base/console.h"
+#include "base/progress.h"
 
 namespace memtally {
 

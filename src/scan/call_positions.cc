@@ -66,6 +66,23 @@ void ArrayNames::clear() {
   names_.clear();
 }
 
+namespace {
+
+// True when `token` is `word` (folded, four letters) in any case; most
+// identifiers differ in length or first letter and cost two comparisons.
+bool isFourLetterWord(std::string_view token, std::string_view word) {
+  return token.size() == 4 &&
+         foldCase(static_cast<unsigned char>(token[0])) == word[0] &&
+         equalsNoCase(token, word);
+}
+
+}  // namespace
+
+char LineIdentifier::next() const {
+  const std::string_view rest = skipSpace(after);
+  return rest.empty() ? '\0' : rest[0];
+}
+
 bool CallPositions::next(LineIdentifier* identifier) {
   for (;;) {
     rest_ = skipSpace(rest_);
@@ -81,21 +98,41 @@ bool CallPositions::next(LineIdentifier* identifier) {
     if (kind == TOKEN_LABEL && readLabel(token, identifier)) return true;
     if (kind != TOKEN_LABEL) {
       // Of the other tokens only ':', which separates statements, matters.
-      statementStart_ = token == ":";
+      statementStart_ = token.size() == 1 && token[0] == ':';
       lineStart_ = false;
       afterCall_ = false;
     }
   }
 }
 
+bool CallPositions::isCallPosition(const LineIdentifier& identifier) const {
+  const std::string_view name = identifier.name;
+  if (identifier.afterCall) return !isKeyword(name);
+  const char next = identifier.next();
+  if (next == '(') return !isKeyword(name) && !isArray(name);
+  // `x = 1` assigns; `Retry:` and `Retry :` label the line.
+  if (!identifier.statementStart || next == '=' ||
+      (next == ':' && identifier.lineStart)) {
+    return false;
+  }
+  return !isKeyword(name);
+}
+
+void CallPositions::place(LineIdentifier* identifier) const {
+  identifier->afterCall = afterCall_;
+  identifier->statementStart = statementStart_;
+  identifier->lineStart = lineStart_;
+}
+
 void CallPositions::readIdentifier(std::string_view token,
                                    LineIdentifier* identifier) {
-  const std::string_view after = skipSpace(rest_);
   identifier->name = token;
-  identifier->next = after.empty() ? '\0' : after[0];
-  identifier->callPosition = isCallPosition(token, identifier->next);
-  afterCall_ = equalsNoCase(token, "call");
-  statementStart_ = equalsNoCase(token, "then") || equalsNoCase(token, "else");
+  identifier->after = rest_;
+  identifier->label = false;
+  place(identifier);
+  afterCall_ = isFourLetterWord(token, "call");
+  statementStart_ =
+      isFourLetterWord(token, "then") || isFourLetterWord(token, "else");
   lineStart_ = false;
 }
 
@@ -106,8 +143,11 @@ bool CallPositions::readLabel(std::string_view token,
   const bool label = lineStart_;
   if (!label) {
     identifier->name = token.substr(0, token.size() - 1);
-    identifier->next = ':';
-    identifier->callPosition = isCallPosition(identifier->name, ':');
+    // The ':' stands right before the text not read yet.
+    identifier->after =
+        std::string_view(token.data() + token.size() - 1, rest_.size() + 1);
+    identifier->label = true;
+    place(identifier);
   }
   statementStart_ = true;
   lineStart_ = false;
@@ -118,16 +158,6 @@ bool CallPositions::readLabel(std::string_view token,
 bool CallPositions::isArray(std::string_view name) const {
   return (moduleArrays_ != nullptr && moduleArrays_->contains(name)) ||
          (localArrays_ != nullptr && localArrays_->contains(name));
-}
-
-bool CallPositions::isCallPosition(std::string_view name, char next) const {
-  if (afterCall_) return !isKeyword(name);
-  if (next == '(') return !isKeyword(name) && !isArray(name);
-  // `x = 1` assigns; `Retry:` and `Retry :` label the line.
-  if (!statementStart_ || next == '=' || (next == ':' && lineStart_)) {
-    return false;
-  }
-  return !isKeyword(name);
 }
 
 }  // namespace memtally

@@ -1,7 +1,7 @@
-// Bound mode: where a routine body calls what no module defines. A name is
-// called where it follows the keyword Call, where '(' follows it and it is
-// neither a keyword nor an array, and where it begins a statement that is
-// no assignment and no label: `Debug.Print "x"`, `PutPin 25, 1`, `DoIt`.
+// The identifiers of routine bodies, and where a routine is called: a name
+// is called where it follows the keyword Call, where '(' follows it and it
+// is neither a keyword nor an array, and where it begins a statement that
+// is no assignment and no label: `Debug.Print "x"`, `PutPin 25, 1`, `DoIt`.
 #ifndef MEMTALLY_SCAN_CALL_POSITIONS_H_
 #define MEMTALLY_SCAN_CALL_POSITIONS_H_
 
@@ -50,28 +50,39 @@ class ArrayNames {
   mutable std::string folded_;  // the name being looked up, folded
 };
 
-// One identifier of a body line: its text, the first character after it
-// that is no white space (NUL at the end of the line), and whether it
-// stands where a routine is called.
+// One identifier of a body line, and where it stands in its statement.
 struct LineIdentifier {
   std::string_view name;
-  char next = '\0';
-  bool callPosition = false;
+  std::string_view after;  // the text of the line after it
+  // Directly followed by ':', as a label is written; classic mode counts no
+  // such name as a call.
+  bool label = false;
+  bool afterCall = false;       // it follows the keyword Call
+  bool statementStart = false;  // it begins a statement
+  bool lineStart = false;       // it begins the line
+
+  // The first character after it that is no white space; NUL at the end of
+  // the line.
+  char next() const;
 };
 
 // Reads the identifiers of one logical body line (leading white space
 // skipped) in order, skipping strings, comments and a label that begins
-// the line. A statement begins the line, and follows a ':' and the
-// keywords Then and Else.
+// the line, and decides which of them stand where a routine is called. A
+// statement begins the line, and follows a ':' and the keywords Then and
+// Else. Both calls passes read body lines with it.
 class CallPositions {
  public:
-  // Either set of arrays may be null.
+  // Either set of arrays may be null: no arrays of that kind.
   CallPositions(std::string_view line, const ArrayNames* moduleArrays,
                 const ArrayNames* localArrays)
       : rest_(line), moduleArrays_(moduleArrays), localArrays_(localArrays) {}
 
   // Stores the next identifier in *identifier; false at the end of the line.
   bool next(LineIdentifier* identifier);
+
+  // Whether `identifier`, read by this, stands where a routine is called.
+  bool isCallPosition(const LineIdentifier& identifier) const;
 
  private:
   // Fills *identifier with the identifier `token`, which was just read.
@@ -82,10 +93,10 @@ class CallPositions {
   // that ends its statement (true).
   bool readLabel(std::string_view token, LineIdentifier* identifier);
 
-  bool isArray(std::string_view name) const;
+  // Records in *identifier where the name read stands.
+  void place(LineIdentifier* identifier) const;
 
-  // Whether `name`, which `next` follows, stands where a routine is called.
-  bool isCallPosition(std::string_view name, char next) const;
+  bool isArray(std::string_view name) const;
 
   std::string_view rest_;  // the text not read yet
   const ArrayNames* moduleArrays_;

@@ -129,33 +129,9 @@ TokenKind classify(std::string_view text, size_t* length) {
 
 }  // namespace
 
-std::string_view skipSpace(std::string_view text) {
-  if (text.data() == nullptr) return text;
-  return text.substr(runLength(text, 0, isSpace));
-}
-
-std::string_view trimRight(std::string_view text) {
-  if (text.data() == nullptr) return text;
-  size_t end = text.find('\0');
-  if (end == std::string_view::npos) end = text.size();
-  while (end > 0 && isSpace(static_cast<unsigned char>(text[end - 1]))) --end;
-  return text.substr(0, end);
-}
-
 int identifierLength(std::string_view text) {
   if (!isLetter(charAt(text, 0))) return 0;
   return static_cast<int>(1 + runLength(text, 1, isIdentifierChar));
-}
-
-uint32_t parseDecimal(std::string_view& cursor) {
-  uint32_t value = 0;
-  size_t i = 0;
-  while (isDigit(charAt(cursor, i))) {
-    value = value * 10u + static_cast<uint32_t>(cursor[i] - '0');
-    ++i;
-  }
-  cursor.remove_prefix(i);
-  return value;
 }
 
 TokenKind nextToken(std::string_view text, int* length) {

@@ -1,14 +1,16 @@
 #include "scan/project_reader.h"
 
-#include <optional>
 #include <string>
 
 #include "base/fatal.h"
-#include "base/options.h"
+#include "base/text.h"
+#include "scan/bound_calls_pass.h"
 #include "scan/call_positions.h"
-#include "scan/lexer.h"
+#include "scan/call_recorder.h"
+#include "scan/calls_pass.h"
+#include "scan/definitions_pass.h"
+#include "scan/module_lines.h"
 #include "scan/module_qualifiers.h"
-#include "scan/scanner.h"
 
 namespace memtally {
 namespace {
@@ -35,12 +37,24 @@ void noteModuleName(const FileWarnings& warnings, std::string_view file,
   }
 }
 
-// The definitions pass: runs processModule over every module the project
-// lists and returns them in order.
-std::vector<ProjectModule> scanDefinitions(RoutineTable& table,
+// Reads the next module name the project file lists into *name, passing
+// over blank lines; false at the end of the file. Leading blanks stay part
+// of the name; only trailing ones go.
+bool readModuleName(LineReader& project, std::string& line,
+                    std::string_view* name) {
+  while (project.readLine(line, kProjectLineCapacity)) {
+    *name = trimRight(line);
+    if (!skipSpace(*name).empty()) return true;
+  }
+  return false;
+}
+
+// The definitions pass over every module the project lists; returns them
+// in order.
+std::vector<ProjectModule> readDefinitions(RoutineTable& table,
                                            FileSystem& files,
                                            Progress& progress,
-                                           LineReader& project, int options,
+                                           LineReader& project,
                                            const ProjectRecords& records) {
   const FileWarnings warnings{records.warnings, WarningSource::kProject, 0,
                               records.file};
@@ -48,78 +62,109 @@ std::vector<ProjectModule> scanDefinitions(RoutineTable& table,
   std::string line;
   while (project.readLine(line, kProjectLineCapacity)) {
     noteLineRead(warnings, project, kProjectLineCapacity, "module name");
-    // Leading blanks stay part of the name; only trailing ones go.
     const std::string_view name = trimRight(line);
     if (skipSpace(name).empty()) continue;
     noteModuleName(warnings, name, project.lineNumber());
-    ModuleContext context{static_cast<uint32_t>(modules.size()),
-                          records.warnings, nullptr, records.sites};
-    context.declarations = records.declarations;
-    const bool opened = processModule(table, files, progress, name,
-                                      options | SCAN_DEFINITIONS, context);
-    modules.push_back({std::string(name), project.lineNumber(), opened});
+    const ModuleFile module{name, static_cast<uint32_t>(modules.size())};
+    std::unique_ptr<LineReader> source = openModule(files, progress, name);
+    if (source) {
+      scanDefinitions(*source, module, table, records.declarations,
+                      records.warnings);
+    }
+    modules.push_back(
+        {std::string(name), project.lineNumber(), source != nullptr});
   }
   noteEarlyEnd(warnings, project);
   return modules;
 }
 
+// Rewinds the project file for the calls pass, and makes the table ready
+// for it: every routine is defined now, and names are resolved by the runs
+// that this records, and qualified ones by `qualifiers`.
+void prepareCalls(RoutineTable& table, LineReader& project,
+                  const std::vector<ProjectModule>& modules,
+                  ModuleQualifiers& qualifiers) {
+  // Without the second reading no call would be recorded and the estimate
+  // would be wrong, so a file that cannot be read again ends the run.
+  if (!project.rewind()) {
+    throw FatalError("Can't rewind the BasicX project file.\n");
+  }
+  ensureRoutineOrder(table);
+  for (const ProjectModule& module : modules) {
+    qualifiers.add(moduleNameOf(module.file));
+  }
+  qualifiers.indexRoutines(table);
+}
+
 // The calls pass: tells `progress` of every module the project lists and
-// runs processModule over it.
-void scanCalls(RoutineTable& table, FileSystem& files, Progress& progress,
-               LineReader& project, int options, const ProjectRecords& records,
-               const ModuleQualifiers& qualifiers,
-               const ArrayNames* moduleArrays) {
+// reads it with `scan(source, module)`.
+template <typename Scan>
+void readCalls(FileSystem& files, Progress& progress, LineReader& project,
+               const Scan& scan) {
   std::string line;
+  std::string_view name;
   uint32_t position = 0;
-  AmbiguousNames ambiguous;
-  while (project.readLine(line, kProjectLineCapacity)) {
-    const std::string_view name = trimRight(line);
-    if (skipSpace(name).empty()) continue;
+  while (readModuleName(project, line, &name)) {
     progress.scanningModule(name);
-    ModuleContext context{position++, records.warnings, &qualifiers,
-                          records.sites, &ambiguous};
-    context.taskStarts = records.taskStarts;
-    context.externals = records.externals;
-    context.moduleArrays = moduleArrays;
-    processModule(table, files, progress, name, options, context);
+    const ModuleFile module{name, position++};
+    std::unique_ptr<LineReader> source = openModule(files, progress, name);
+    if (source) scan(*source, module);
   }
 }
 
 }  // namespace
+
+std::unique_ptr<LineReader> openModule(FileSystem& files, Progress& progress,
+                                       std::string_view fileName) {
+  if (fileName.empty()) {
+    progress.message({MessageKind::kEmptyModuleName,
+                      "processModule() called with null or empty filename.\n"});
+    return nullptr;
+  }
+  const std::string path(fileName);
+  std::unique_ptr<LineReader> source = files.open(path);
+  if (!source) progress.moduleMissing(path);
+  return source;
+}
 
 std::vector<ProjectModule> readProjectFile(RoutineTable& table,
                                            FileSystem& files,
                                            Progress& progress,
                                            LineReader& project, int options,
                                            const ProjectRecords& records) {
-  // Bound mode tells arrays from calls by the arrays the modules declare,
-  // which the definitions pass gathers also when no one else asks for them.
-  ProjectRecords gathering = records;
-  std::optional<ProjectDeclarations> ownDeclarations;
-  if (records.externals != nullptr && records.declarations == nullptr) {
-    gathering.declarations = &ownDeclarations.emplace();
-  }
   std::vector<ProjectModule> modules =
-      scanDefinitions(table, files, progress, project, options, gathering);
-  // Without the second reading no call would be recorded and the estimate
-  // would be wrong, so a file that cannot be read again ends the run.
-  if (!project.rewind()) {
-    throw FatalError("Can't rewind the BasicX project file.\n");
-  }
-  // Every routine is defined now; the calls pass resolves names by the runs
-  // that this records.
-  ensureRoutineOrder(table);
+      readDefinitions(table, files, progress, project, records);
   ModuleQualifiers qualifiers;
-  for (const ProjectModule& module : modules) {
-    qualifiers.add(moduleNameOf(module.file));
-  }
-  qualifiers.indexRoutines(table);
-  std::optional<ArrayNames> moduleArrays;
-  if (records.externals != nullptr) {
-    moduleArrays.emplace().addModuleLevel(*gathering.declarations);
-  }
-  scanCalls(table, files, progress, project, options, records, qualifiers,
-            moduleArrays ? &*moduleArrays : nullptr);
+  prepareCalls(table, project, modules, qualifiers);
+  AmbiguousNames ambiguous;
+  CallRecords calls{table, records.sites, records.taskStarts, records.warnings,
+                    ambiguous};
+  readCalls(files, progress, project,
+            [&](LineReader& source, const ModuleFile& module) {
+              scanCalls(source, module, qualifiers, options, calls);
+            });
+  return modules;
+}
+
+std::vector<ProjectModule> readBoundProjectFile(
+    RoutineTable& table, FileSystem& files, Progress& progress,
+    LineReader& project, int options, const ProjectRecords& records,
+    ExternalCalls& externals) {
+  std::vector<ProjectModule> modules =
+      readDefinitions(table, files, progress, project, records);
+  ModuleQualifiers qualifiers;
+  prepareCalls(table, project, modules, qualifiers);
+  // Bound mode tells arrays from calls by the arrays the modules declare.
+  ArrayNames moduleArrays;
+  moduleArrays.addModuleLevel(records.declarations);
+  AmbiguousNames ambiguous;
+  CallRecords calls{table, records.sites, records.taskStarts, records.warnings,
+                    ambiguous};
+  readCalls(files, progress, project,
+            [&](LineReader& source, const ModuleFile& module) {
+              scanBoundCalls(source, module, qualifiers, moduleArrays, options,
+                             calls, externals);
+            });
   return modules;
 }
 

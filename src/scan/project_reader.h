@@ -3,13 +3,14 @@
 #define MEMTALLY_SCAN_PROJECT_READER_H_
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "analysis/progress.h"
 #include "base/file_system.h"
 #include "base/line_reader.h"
+#include "base/progress.h"
 #include "base/warning_log.h"
 #include "routines/routine_table.h"
 #include "scan/call_sites.h"
@@ -27,28 +28,39 @@ struct ProjectModule {
 };
 
 // What a reading of the project records besides the table: the warnings,
-// under the project file's name as they show it, and where calls stand.
+// under the project file's name as they show it, where calls stand, what
+// the modules declare, and the calltask lines.
 struct ProjectRecords {
   WarningLog& warnings;
   std::string_view file;
   CallSites& sites;
-  ProjectDeclarations* declarations = nullptr;   // null: not gathered
-  std::vector<TaskStart>* taskStarts = nullptr;  // null: not recorded
-  // Bound mode: where the calls pass records the calls of routines no
-  // module defines; null in classic mode.
-  ExternalCalls* externals = nullptr;
+  ProjectDeclarations& declarations;
+  std::vector<TaskStart>& taskStarts;
 };
 
+// Opens the module file `fileName` for a pass over it. Tells `progress` of
+// a module that cannot be opened, or has no name, and returns null.
+std::unique_ptr<LineReader> openModule(FileSystem& files, Progress& progress,
+                                       std::string_view fileName);
+
 // Scans every module that the project file lists, twice: first for the
-// definitions of all routines, then, telling `progress` of each, for their
-// calls and task starts. Returns the modules listed, in order. Leaves
-// `project` at its end. Throws FatalError when `project` cannot be rewound
-// for the second reading.
+// definitions of all routines and what the modules declare, then, telling
+// `progress` of each, for their calls and task starts as classic mode
+// counts them. Returns the modules listed, in order. Leaves `project` at
+// its end. Throws FatalError when `project` cannot be rewound for the
+// second reading, or when a module's continued line grows too long.
 std::vector<ProjectModule> readProjectFile(RoutineTable& table,
                                            FileSystem& files,
                                            Progress& progress,
                                            LineReader& project, int options,
                                            const ProjectRecords& records);
+
+// Like readProjectFile, with the calls as bound mode counts them: also
+// those of routines that no module defines, which go to `externals`.
+std::vector<ProjectModule> readBoundProjectFile(
+    RoutineTable& table, FileSystem& files, Progress& progress,
+    LineReader& project, int options, const ProjectRecords& records,
+    ExternalCalls& externals);
 
 }  // namespace memtally
 

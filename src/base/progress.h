@@ -1,7 +1,7 @@
 // What the analysis of a project tells whoever shows its progress: the text
 // report prints it as it comes, a document run passes on only the messages.
-#ifndef MEMTALLY_ANALYSIS_PROGRESS_H_
-#define MEMTALLY_ANALYSIS_PROGRESS_H_
+#ifndef MEMTALLY_BASE_PROGRESS_H_
+#define MEMTALLY_BASE_PROGRESS_H_
 
 #include <ctime>
 #include <string>
@@ -63,4 +63,4 @@ class QuietProgress : public Progress {
 
 }  // namespace memtally
 
-#endif  // MEMTALLY_ANALYSIS_PROGRESS_H_
+#endif  // MEMTALLY_BASE_PROGRESS_H_

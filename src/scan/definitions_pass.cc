@@ -1,0 +1,199 @@
+#include "scan/definitions_pass.h"
+
+#include <optional>
+#include <string>
+
+#include "base/chars.h"
+#include "scan/declarations.h"
+#include "scan/lexer.h"
+
+namespace memtally {
+namespace {
+
+// The definitions pass over one module; it hears what reading the module
+// meets and warns about it.
+class DefinitionsPass : public ReadingNotes {
+ public:
+  DefinitionsPass(LineReader& source, const ModuleFile& module,
+                  RoutineTable& table, ProjectDeclarations& declarations,
+                  WarningLog& warnings)
+      : source_(source),
+        lines_(source, module.file, *this),
+        module_(moduleNameOf(module.file)),
+        position_(module.position),
+        table_(table),
+        declarations_(declarations),
+        warnings_{warnings, WarningSource::kModule, module.position,
+                  module.file} {}
+
+  // Reads every line of the module, then warns about a routine that runs
+  // to its end and a 0x1A byte that ended it early.
+  void run();
+
+  void lineRead(const LineReader& source) override;
+  void endedByNul(const LineReader& source) override;
+
+ private:
+  void define(const RoutineDefinition& definition);
+  void noteNestedDefinition(std::string_view line) const;
+  void noteMissingEnd() const;
+  void noteDeclarations(std::string_view line, bool inBody);
+  void noteArrays(std::string_view line, bool inBody);
+  std::string routineName() const;
+
+  const LineReader& source_;
+  ModuleLines lines_;
+  std::string_view module_;
+  uint32_t position_;
+  RoutineTable& table_;
+  ProjectDeclarations& declarations_;
+  FileWarnings warnings_;
+  RoutineEntry* current_ = nullptr;  // the routine whose body is read
+  Place definition_;                 // where its name stands
+  // The full name of a routine without an entry, for the warnings.
+  std::string definitionName_;
+};
+
+void DefinitionsPass::run() {
+  LogicalLine line;
+  while (lines_.next(&line)) {
+    switch (line.kind) {
+      case LineKind::kModuleLevel:
+        current_ = nullptr;
+        noteDeclarations(line.text, false);
+        break;
+      case LineKind::kDefinition:
+        define(line.definition);
+        break;
+      case LineKind::kBody:
+        // A body line that begins with End is neither a definition nor a
+        // declaration.
+        noteNestedDefinition(line.text);
+        if (current_ != nullptr) noteDeclarations(line.text, true);
+        break;
+      case LineKind::kEnd:
+        break;
+    }
+  }
+  noteMissingEnd();
+  noteEarlyEnd(warnings_, source_);
+}
+
+// Warns about UTF-16 text at the start, and a physical line cut because it
+// did not fit. A line that begins with NUL ends the module: endedByNul says
+// so.
+void DefinitionsPass::lineRead(const LineReader& source) {
+  noteLineRead(warnings_, source, kMaxSourceLine, "line", false);
+}
+
+// UTF-16 text is warned about as such.
+void DefinitionsPass::endedByNul(const LineReader& source) {
+  if (source.looksLikeUtf16()) return;
+  warnings_.add({source.lineNumber(), source.lineColumn()},
+                WarningKind::kTextEndsEarly,
+                "a NUL byte ends the module here; the rest of the file is not "
+                "read");
+}
+
+// Adds the routine a definition line outside every routine defines, with
+// its kind and, at its first definition, its place.
+void DefinitionsPass::define(const RoutineDefinition& definition) {
+  RoutineEntry* entry =
+      lookupOrAddRoutine(table_, module_, definition.name, true);
+  definition_ = lines_.placeOf(definition.name);
+  if (entry != nullptr) {
+    entry->flags |= ROUTINE_DEFINED | definition.kind;
+    if (entry->definitionLine == 0) {
+      entry->definitionModule = position_;
+      entry->definitionLine = definition_.line;
+      entry->definitionColumn = definition_.column;
+    }
+  }
+  current_ = entry;
+  // The full name of a routine without an entry is formed now, since the
+  // line that holds the name is read over.
+  if (entry == nullptr) {
+    definitionName_.assign(module_).append(".").append(definition.name);
+  }
+}
+
+// The full name of the routine whose body is read, for the warnings.
+std::string DefinitionsPass::routineName() const {
+  return current_ != nullptr ? std::string(current_->fullName)
+                             : definitionName_;
+}
+
+// Warns about a definition line met inside the body of another routine,
+// which is read as body text.
+void DefinitionsPass::noteNestedDefinition(std::string_view line) const {
+  const std::optional<RoutineDefinition> definition = parseDefinition(line);
+  if (!definition) return;
+  warnings_.add(lines_.placeOf(definition->name),
+                WarningKind::kNestedDefinition,
+                "this definition is inside the body of " + routineName() +
+                    " and is not read as one; is an End line missing?");
+}
+
+// Warns about a routine whose body runs to the end of the module.
+void DefinitionsPass::noteMissingEnd() const {
+  if (!lines_.insideRoutine()) return;
+  const char* end = (lines_.routineKind() & ROUTINE_FUNCTION) != 0
+                        ? "End Function"
+                        : "End Sub";
+  warnings_.add(definition_, WarningKind::kMissingEnd,
+                routineName() + " has no " + end +
+                    "; its body runs to the end of the file");
+}
+
+// Records what a line declares for the task stack check: at module level
+// Option Base 1, constants and the arrays of Dim, Private and Public lines;
+// in the current routine's body its Const and Dim lines.
+void DefinitionsPass::noteDeclarations(std::string_view line, bool inBody) {
+  // Declarations begin with Dim, Private, Public, Const or Option: most
+  // lines of a body are passed over on their first letter or word.
+  const unsigned char letter = foldCase(static_cast<unsigned char>(line[0]));
+  if (letter != 'd' && letter != 'p' && letter != 'c' && letter != 'o') return;
+  const std::string_view first =
+      line.substr(0, static_cast<size_t>(identifierLength(line)));
+  const bool scoped = !inBody && (equalsNoCase(first, "private") ||
+                                  equalsNoCase(first, "public"));
+  if (!inBody && equalsNoCase(first, "option")) {
+    if (isOptionBase1(line)) declarations_.setOptionBase1(position_);
+    return;
+  }
+  if (scoped || equalsNoCase(first, "const")) {
+    if (const std::optional<DeclaredConstant> constant = parseConstant(line)) {
+      declarations_.addConstant({position_, inBody ? current_ : nullptr,
+                                 constant->isPublic,
+                                 std::string(constant->name), constant->value});
+      return;
+    }
+  }
+  if (scoped || equalsNoCase(first, "dim")) noteArrays(line, inBody);
+}
+
+// Records the arrays of a Dim, Private or Public line; only a name with a
+// bound list in parentheses declares one, and a body's only by Dim.
+void DefinitionsPass::noteArrays(std::string_view line, bool inBody) {
+  if (line.find('(') == std::string_view::npos) return;
+  for (const DeclaredArray& array : parseArrayDeclarations(line)) {
+    if (inBody && !equalsNoCase(array.keyword, "dim")) continue;
+    ArrayDeclaration kept = ArrayDeclaration::from(array);
+    kept.module = position_;
+    kept.routine = inBody ? current_ : nullptr;
+    kept.isPublic = !inBody && equalsNoCase(array.keyword, "public");
+    kept.place = lines_.placeOf(line.substr(array.nameColumn));
+    declarations_.addArray(std::move(kept));
+  }
+}
+
+}  // namespace
+
+void scanDefinitions(LineReader& source, const ModuleFile& module,
+                     RoutineTable& table, ProjectDeclarations& declarations,
+                     WarningLog& warnings) {
+  DefinitionsPass pass(source, module, table, declarations, warnings);
+  pass.run();
+}
+
+}  // namespace memtally
