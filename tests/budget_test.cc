@@ -332,3 +332,67 @@ TEST(BudgetTest, VerdictSaysWhichItIsWithEveryReason) {
 
 }  // namespace
 }  // namespace memtally
+
+namespace memtally {
+namespace {
+
+// A task started where a statement starts inside a line: the classic
+// estimate keeps its rule (only a line that begins with calltask starts
+// one), warns at the start and refuses the gate; bound mode starts the task
+// there, with its need and its stack check.
+TEST(BudgetTest, TaskStartsWhereverAStatementStarts) {
+  struct Case {
+    const char* what;
+    std::string line;  // line 4 of A.bas, in Main's body
+    uint32_t column;   // where calltask stands
+  };
+  const Case cases[] = {
+      {"after Then", "  If GetPin(5) = 0 Then CallTask \"T\", S", 25},
+      {"after Else", "  If x Then y = 1 Else CallTask \"T\", S", 24},
+      {"after a label", "Again: CallTask \"T\", S", 8},
+      {"after a colon", "  x = 1: CallTask \"T\", S", 10},
+      {"after a colon, before Else",
+       "  If x Then y = 1: CallTask \"T\", S Else Helper", 20},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem files = wholeProject();
+    files.add("A.bas", "Dim S(1 To 10) As Byte\nSub Main()\n  Helper\n" +
+                           c.line + "\nEnd Sub\nSub T()\n  Helper\nEnd Sub\n");
+    const std::string place = "A.bas:4:" + std::to_string(c.column) + ": ";
+    const testing::MemoryRun classic =
+        testing::runInMemory({"--check", "--budget=1000", "P"}, files);
+    EXPECT_EQ(classic.status, kOverBudgetStatus) << c.what;
+    EXPECT_NE(classic.err.find(place +
+                               "warning: calltask does not begin its line, so "
+                               "the classic estimate does not see the task it "
+                               "starts (T) and does not check its stack; "
+                               "--bound does\n"),
+              std::string::npos)
+        << c.what << "\n"
+        << classic.err;
+    EXPECT_NE(classic.err.find(place + "The estimate cannot be checked: "
+                                       "calltask does not begin its line"),
+              std::string::npos)
+        << c.what << "\n"
+        << classic.err;
+    // Bound mode: T needs 9 + Helper's 11 + 6 = 26 bytes, more than S holds.
+    files.add("P.mta", "stack GetPin 2\n");
+    const testing::MemoryRun bound = testing::runInMemory(
+        {"--bound", "--tasks", "--budget=1000", "P"}, files);
+    EXPECT_EQ(bound.status, kOverBudgetStatus) << c.what;
+    EXPECT_EQ(bound.err, place +
+                             "Task A.T needs 26 bytes of stack, but S holds 10 "
+                             "bytes.\n")
+        << c.what;
+    EXPECT_NE(bound.out.find("A.T                                 S     "
+                             "               A.bas:1                    10 "
+                             "    26    -16  too small\n"),
+              std::string::npos)
+        << c.what << "\n"
+        << bound.out;
+    EXPECT_EQ(bound.out.find("CallTask"), std::string::npos) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace memtally
