@@ -30,7 +30,7 @@ _memtally() {
   # been given there is nothing more to complete.
   for ((i = 1; i < COMP_CWORD; i++)); do
     case ${COMP_WORDS[i]} in
-      -t | -T | --budget | --annotations)
+      -t | -T | --budget | --annotations | --stack-margin)
         # The value follows as the next word, or after an '=' word, since
         # bash splits --budget=400 at the '='.
         ((i++))
@@ -56,14 +56,14 @@ _memtally() {
       mapfile -t COMPREPLY < <(compgen -W "$(_memtally_routines)" -- "$cur")
       return 0
       ;;
-    --budget | =)
-      return 0 # a number of bytes
+    --budget | --stack-margin | =)
+      return 0 # a number of bytes, or a share in percent
       ;;
   esac
   if [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W \
-      "-c -d -u -t --budget --bound --annotations --path --tasks --check --json --dot
-      --help --version" \
+      "-c -d -u -t --budget --bound --annotations --path --tasks --stack-margin
+      --fix --check --json --dot --help --version" \
       -- "$cur")
     return 0
   fi

@@ -36,8 +36,11 @@
 // P.mta: it ends with status 0, 1 or (with --budget) 2, a fatal message or
 // the annotation file's errors when 1; its estimate adds up and says what
 // kind of bound it is, and --budget passes only an upper bound that fits.
-// Its JSON document is checked as the plain run's is. The classic runs
-// have P.mta beside them too, and must not read it.
+// Its JSON document, and its DOT graph when the part asks for "--dot",
+// are checked as the plain run's are. So every output option runs in both
+// modes: the text report with the command line's -c -d -u and the part's
+// --tasks and --budget, with --path --check, --json and --dot. The classic
+// runs have P.mta beside them too, and must not read it.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -92,9 +95,11 @@ std::vector<std::string_view> linesOf(std::string_view text) {
 // themselves: --path and --check to the second, --json and --dot to the
 // document runs. A document option in the first run would leave its
 // standard output without the banner and the text report it is checked on.
+// --fix, which would change the files between the runs, has a target of its
+// own.
 bool isAddedLater(std::string_view option) {
   return option == "--path" || option == "--check" || option == "--json" ||
-         option == "--dot" || option == "--bound" ||
+         option == "--dot" || option == "--bound" || option == "--fix" ||
          option.substr(0, 13) == "--annotations";
 }
 
@@ -179,6 +184,8 @@ void checkFatalMessage(const StringConsole& console) {
       "Missing byte count for option --budget.",
       "Invalid byte count \"",
       "Unrecognized option - \"",
+      "Missing stack margin for option --stack-margin.",
+      "Invalid stack margin \"",
       "Out of memory attempting to ",
       "P.mta:",
   };
@@ -246,8 +253,10 @@ GateFacts gateFacts(const std::vector<std::string>& args,
     const CommandLine line = parseCommandLine(args);
     if (line.help || line.version || !line.project) return facts;
     QuietProgress quiet;
-    const std::optional<Analysis> analysis = analyzeProject(
-        files, quiet, fixedClock, {*line.project, line.target, line.options});
+    const std::optional<Analysis> analysis =
+        analyzeProject(files, quiet, fixedClock,
+                       {*line.project, line.target, line.options, line.bound,
+                        line.annotations, line.stackMargin});
     if (!analysis) return facts;
     facts.wrapped = estimateWrapped(*analysis);
     for (const TaskStack& stack : analysis->taskStacks) {
@@ -420,7 +429,8 @@ void checkChainsInTable(const std::vector<std::string>& args,
   std::optional<Analysis> found;
   try {
     found = analyzeProject(files, ignored, fixedClock,
-                           {*line.project, line.target, line.options});
+                           {*line.project, line.target, line.options,
+                            line.bound, line.annotations});
   } catch (const FatalError&) {
     return;
   }
@@ -503,7 +513,8 @@ void checkDocument(const char* option, bool (*valid)(const std::string&),
 // The bound-mode run: its status, its estimate and the line after the
 // total that says what kind of bound it is, and the gate, which passes only
 // an upper bound within the budget.
-void checkBound(const std::vector<std::string>& args, MemoryFileSystem& files) {
+void checkBound(const std::vector<std::string>& args, MemoryFileSystem& files,
+                bool withDot) {
   std::vector<std::string> boundArgs = {"--bound", "--path", "--check"};
   boundArgs.insert(boundArgs.end(), args.begin(), args.end());
   StringConsole console;
@@ -529,6 +540,9 @@ void checkBound(const std::vector<std::string>& args, MemoryFileSystem& files) {
   }
   checkDocument("--json", isValidJsonDocument, boundArgs, files, console,
                 status);
+  if (withDot) {
+    checkDocument("--dot", isValidDotGraph, boundArgs, files, console, status);
+  }
 }
 
 }  // namespace
@@ -582,11 +596,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     checkChainsInTable(args, files, starts);
   }
   checkDocument("--json", isValidJsonDocument, args, files, console, status);
-  // The DOT run only when the long options ask for it, to keep the
+  // The DOT runs only when the long options ask for them, to keep the
   // executions of every input cheap.
-  if (asksFor(parts[5], "--dot")) {
+  const bool withDot = asksFor(parts[5], "--dot");
+  if (withDot) {
     checkDocument("--dot", isValidDotGraph, args, files, console, status);
   }
-  if (asksFor(parts[5], "--bound")) checkBound(args, files);
+  if (asksFor(parts[5], "--bound")) checkBound(args, files, withDot);
   return 0;
 }

@@ -179,6 +179,60 @@ TEST(BoundTest, RecursionsAreRecordedWithTheirMembersDepthAndCallsOut) {
   EXPECT_TRUE(analysis.bound.annotations[0].used);
 }
 
+// Bound mode records how it counted each total where it decided it, and
+// whether each annotation was used from what refers to it.
+TEST(BoundTest, EachTotalRecordsHowItCountsAndAnnotationsTheirUse) {
+  MemoryFileSystem files = project(
+      "Sub Main()\nCall X\nCall Big\nCall Small\nCall Ext\nEnd Sub\n"
+      "Sub X()\nCall Y\nEnd Sub\nSub Y()\nCall X\nEnd Sub\n"
+      "Sub Big()\nCall Leaf\nEnd Sub\nSub Small()\nCall Leaf\nEnd Sub\n"
+      "Sub Ext()\nDelay 1\nEnd Sub\nSub Lone()\nGetADC 1\nEnd Sub\n",
+      "Sub Leaf()\nEnd Sub\n", {},
+      "stack Big 100\nstack Small 4\nrecursion X 2\nstack Delay 50\n"
+      "stack GetADC 3\ncalls Ext Leaf\ncalls Big Leaf\nrecursion Leaf 2\n");
+  const Analysis analysis = analyzeBound(files);
+  const auto step = [&](const char* module, const char* routine) {
+    return lookupOrAddRoutine(*analysis.table, module, routine, false)->step;
+  };
+  EXPECT_EQ(step("A", "Main"), StepKind::kFrame);
+  EXPECT_EQ(step("A", "X"), StepKind::kRecursion);
+  EXPECT_EQ(step("A", "Y"), StepKind::kRecursion);
+  EXPECT_EQ(step("A", "Big"), StepKind::kStackAnnotation);
+  EXPECT_EQ(step("A", "Small"), StepKind::kFrame);  // raised above 4
+  EXPECT_EQ(step("A", "Ext"), StepKind::kFrame);
+  EXPECT_EQ(analysis.bound.topExtra, 6u);
+  const RoutineEntry& ext =
+      *lookupOrAddRoutine(*analysis.table, "A", "Ext", false);
+  EXPECT_EQ(worstExternalOf(ext), std::optional<uint32_t>(0));
+  EXPECT_EQ(worstExternalOf(*analysis.top), std::nullopt);
+  const auto& externals = analysis.bound.externals.routines();
+  ASSERT_EQ(externals.size(), 2u);
+  EXPECT_TRUE(externals[0].reached);   // Delay
+  EXPECT_FALSE(externals[1].reached);  // GetADC: only Lone calls it
+  ASSERT_TRUE(externals[1].size.has_value());
+  EXPECT_EQ(externals[1].size->annotation, 4u);
+  std::vector<bool> used;
+  for (const Annotation& annotation : analysis.bound.annotations) {
+    used.push_back(annotation.used);
+  }
+  // The calls annotation of Ext adds Leaf; the one of Big adds nothing
+  // that the module does not call already.
+  EXPECT_EQ(used, (std::vector<bool>{true, true, true, true, false, true, false,
+                                     false}));
+  EXPECT_EQ(analysis.bound.annotations[5].addedCalls, 1u);
+}
+
+TEST(BoundTest, TheTopRoutineOfATargetHoldsNoExtraBytes) {
+  MemoryFileSystem files =
+      project("Sub Main()\nCall Run\nEnd Sub\nSub Run()\nEnd Sub\n", "", {},
+              "stack Run 30\n");
+  const Analysis analysis = analyzeBound(files, "Run");
+  ASSERT_NE(analysis.top, nullptr);
+  EXPECT_EQ(analysis.bound.topExtra, 0u);
+  EXPECT_EQ(analysis.top->step, StepKind::kStackAnnotation);
+  EXPECT_EQ(analysis.total, 30u);
+}
+
 // Runs the tool and returns standard error and the status.
 std::pair<std::string, int> errorsOf(MemoryFileSystem& files,
                                      std::vector<std::string> args) {
@@ -206,6 +260,34 @@ TEST(BoundTest, AnnotationErrorsAreAllListedAndEndTheRun) {
             "P.mta:4:7: error: a second stack annotation for A.Send; the "
             "first is on line 3\n"
             "P.mta:5:7: error: Ghost is no routine of the project\n");
+}
+
+TEST(BoundTest, QualifiedAnnotationsNameTheLastComponentOfAModule) {
+  MemoryFileSystem files;
+  files.add("P.bxp", "src/Serial.bas\nlib/Serial.bas\nIo.bas\n");
+  files.add("src/Serial.bas", "Private Sub Put()\nEnd Sub\n");
+  files.add("lib/Serial.bas", "Sub Put()\nEnd Sub\nSub Main()\nEnd Sub\n");
+  files.add("Io.bas", "Sub Put()\nEnd Sub\n");
+  files.add(
+      "P.mpp",
+      "RAM allocated: 0\nFORMAL PARAMETERS\nLOCAL VARIABLES\nCODE MEMORY\n");
+  files.add("P.mta", "stack Serial.Put 4\nstack io.PUT 5\n");
+  EXPECT_EQ(errorsOf(files, {"--bound"}),
+            std::make_pair(std::string("P.mta:1:7: error: Serial.Put is "
+                                       "defined by several modules "
+                                       "(lib/Serial.Put, src/Serial.Put); "
+                                       "name one as Module.Routine\n"),
+                           1));
+  // Io.Put is the one Put of Io; Lib names no module's last component.
+  files.add("P.mta", "stack io.PUT 5\nstack Lib.Put 7\n");
+  EXPECT_EQ(errorsOf(files, {"--bound", "--check"}),
+            std::make_pair(std::string("P.mta:1:7: warning: nothing calls "
+                                       "Io.Put, so its stack size changes "
+                                       "nothing\n"
+                                       "P.mta:2:7: warning: nothing in the "
+                                       "project calls Lib.Put, so its stack "
+                                       "size changes nothing\n"),
+                           0));
 }
 
 TEST(BoundTest, DepthsThatDisagreeWithinOneRecursionAreAnError) {
@@ -324,6 +406,25 @@ TEST(BoundTest, CheckNamesWhatBoundModeCannotSeeInsteadOfWhatItResolves) {
             "A.bas:8:5: warning: A.R calls itself; without a depth the "
             "recursion counts once, so every total above it is a lower bound; "
             "give its depth with a line \"recursion A.R DEPTH\" in P.mta\n");
+}
+
+TEST(BoundTest, RecursionWithoutADepthIsNamedByItsFirstMembers) {
+  MemoryFileSystem files = project(
+      "Sub Main()\n  X\n  P\nEnd Sub\nSub X()\n  Y\nEnd Sub\n"
+      "Sub Y()\n  X\nEnd Sub\n",
+      "Sub P()\n  Q\nEnd Sub\nSub Q()\n  R\nEnd Sub\n"
+      "Sub R()\n  S\nEnd Sub\nSub S()\n  P\nEnd Sub\n",
+      {});
+  const auto [err, status] = errorsOf(files, {"--bound", "--check"});
+  EXPECT_EQ(status, 0);
+  const std::string rest =
+      "; without a depth the recursion counts once, so every total above it "
+      "is a lower bound; give its depth with a line \"recursion ";
+  EXPECT_EQ(err, "A.bas:5:5: warning: A.X and A.Y call each other" + rest +
+                     "A.X DEPTH\" in P.mta\n" +
+                     "B.bas:1:5: warning: B.P, B.Q, B.R and 1 more call each "
+                     "other" +
+                     rest + "B.P DEPTH\" in P.mta\n");
 }
 
 TEST(BoundTest, GateFailsATaskWhoseNeedIsOnlyALowerBound) {

@@ -267,5 +267,23 @@ TEST(ChainListingTest, BoundModeNamesAFewMembersOfALargeRecursion) {
       << chains;
 }
 
+// A stack annotation below what its routine needs is no step of the chain,
+// even when the need wraps around to the annotated number.
+TEST(ChainListingTest, BoundModeRaisedAnnotationStaysAFrameWhenTotalsWrap) {
+  const std::string chains = chainsOf(
+      reportOf("Sub Main()\n  Call Y\nEnd Sub\nSub Y()\n  Call Leaf\nEnd Sub\n"
+               "Sub Leaf()\nEnd Sub\n",
+               {"--bound", "--path", "Prog"},
+               "RAM allocated: 0\nFORMAL PARAMETERS\n      400     4294967287  "
+               "Prog.Y.X\nLOCAL VARIABLES\nCODE MEMORY\n",
+               "stack Y 9\n"));
+  EXPECT_EQ(chains,
+            "This total wrapped around 4294967295 bytes: it bounds nothing.\n"
+            "\nDeepest call chain from Prog.Main (24 bytes):\n"
+            "  Prog.Main                           15 + 0 + 0 = 15\n"
+            "  Prog.Y                               9 + 4294967287 + 0 = 0\n"
+            "  Prog.Leaf                            9 + 0 + 0 = 9\n");
+}
+
 }  // namespace
 }  // namespace memtally

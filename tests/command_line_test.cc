@@ -153,6 +153,44 @@ TEST(CommandLineTest, AnnotationsImplyBoundModeAndTakeTheNextArgument) {
   }
 }
 
+TEST(CommandLineTest, StackMarginTakesBytesOrAPercentageAndFixNoDocument) {
+  const CommandLine bytes =
+      parseCommandLine({"--stack-margin=16", "--fix", "Blink"});
+  EXPECT_EQ(bytes.stackMargin.kind, StackMargin::Kind::kBytes);
+  EXPECT_EQ(bytes.stackMargin.value, 16u);
+  EXPECT_TRUE(bytes.fix);
+  const CommandLine share =
+      parseCommandLine({"--stack-margin", "10%", "--stack-margin=25%", "B"});
+  EXPECT_EQ(share.stackMargin.kind, StackMargin::Kind::kPercent);
+  EXPECT_EQ(share.stackMargin.value, 25u);
+  EXPECT_FALSE(share.fix);
+  const CommandLine none = parseCommandLine({"Blink", "--fix"});
+  EXPECT_FALSE(none.stackMargin.given());
+  EXPECT_FALSE(none.fix);
+  const auto invalid = [](const std::string& value) {
+    return "Invalid stack margin \"" + value +
+           "\" for option --stack-margin.\n";
+  };
+  const std::string refused =
+      "Option --fix cannot be combined with --json or --dot.\n";
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--stack-margin"}, "Missing stack margin for option --stack-margin.\n"},
+      {{"--stack-margin=", "B"}, invalid("")},
+      {{"--stack-margin=%", "B"}, invalid("%")},
+      {{"--stack-margin=10%%", "B"}, invalid("10%%")},
+      {{"--stack-margin=-1", "B"}, invalid("-1")},
+      {{"--stack-margin=4294967296", "B"}, invalid("4294967296")},
+      {{"--stack-margin=1.5%", "B"}, invalid("1.5%")},
+      {{"--stack-margin", "Blink"}, invalid("Blink")},
+      {{"--fix", "--json", "B"}, refused},
+      {{"--dot", "--fix", "B"}, refused},
+      {{"--fix=yes", "B"}, "Unrecognized option - \"--fix=yes\".\n"},
+  };
+  for (const auto& [args, message] : cases) {
+    EXPECT_EQ(failureOf(args), message) << args[0];
+  }
+}
+
 TEST(CommandLineTest, ByteCountIsDecimalFromOneTo2To32Minus1) {
   EXPECT_EQ(parseByteCount("1"), 1u);
   EXPECT_EQ(parseByteCount("0400"), 400u);
@@ -167,9 +205,10 @@ TEST(CommandLineTest, ByteCountIsDecimalFromOneTo2To32Minus1) {
 TEST(CommandLineTest, UsageNamesEveryOptionAndTheManual) {
   const std::string usage(usageText());
   EXPECT_EQ(usage.rfind("Usage: memtally [options] project\n", 0), 0u);
-  for (const char* option : {"  -c ", "  -d ", "  -u ", "  -t ROUTINE ",
-                             "  --budget=BYTES ", "  --path ", "  --check ",
-                             "  --help ", "  --version ", "man memtally"}) {
+  for (const char* option :
+       {"  -c ", "  -d ", "  -u ", "  -t ROUTINE ", "  --budget=BYTES ",
+        "  --path ", "  --check ", "  --stack-margin=BYTES|PERCENT%",
+        "  --fix ", "  --help ", "  --version ", "man memtally"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
   // Every line fits an 80-column terminal.

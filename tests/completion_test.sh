@@ -43,10 +43,12 @@ if [[ $registered != "complete -F _memtally memtally" ]]; then
   failures=$((failures + 1))
 fi
 
-check "--annotations|--bound|--budget|--check|--dot|--help|--json|--path|--tasks|--version" memtally --
+check "--annotations|--bound|--budget|--check|--dot|--fix|--help|--json|--path|--stack-margin|--tasks|--version" memtally --
 check "--budget" memtally --bu
 check "--bound" memtally --bo
-check "--annotations|--bound|--budget|--check|--dot|--help|--json|--path|--tasks|--version|-c|-d|-t|-u" memtally -d -
+check "--annotations|--bound|--budget|--check|--dot|--fix|--help|--json|--path|--stack-margin|--tasks|--version|-c|-d|-t|-u" memtally -d -
+check "--stack-margin" memtally --st
+check "--fix" memtally --bound --f
 check "Blink.mta|sizes" memtally --annotations ""
 check "Blink.mta" memtally --annotations = B
 check "Blink|Robot|Two Words" memtally --annotations Blink.mta ""
@@ -58,6 +60,10 @@ check "" memtally --budget ""
 check "" memtally --budget = 4
 check "Blink|Robot|Two Words" memtally --budget = 400 ""
 check "Robot" memtally -t Main --budget 10 R
+check "" memtally --stack-margin ""
+check "" memtally --stack-margin = 1
+check "Blink|Robot|Two Words" memtally --stack-margin = 10% ""
+check "Blink" memtally --fix --stack-margin 16 Bl
 check "" memtally Blink ""
 check "" memtally Blink -
 check "" memtally -tMain Blink R

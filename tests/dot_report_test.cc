@@ -139,14 +139,33 @@ TEST(DotReportTest, BoundModeDrawsBoundsRecursionsAndExternalRoutines) {
             "}\n");
 }
 
-TEST(DotReportTest, GraphvizRendersOddNamesCyclesAndTasksWithoutWarnings) {
-  const char* dot = MEMTALLY_DOT_PATH;
-  if (std::string(dot).find("NOTFOUND") != std::string::npos) {
-    if (std::getenv("MEMTALLY_REQUIRE_DOCUMENT_TOOLS") != nullptr) {
-      FAIL() << "dot is needed";
-    }
-    GTEST_SKIP() << "dot is not installed";
+// The Graphviz program the tests render with; empty, after skipping or
+// failing the test as the build asks, when it is not installed.
+std::string graphviz() {
+  const std::string dot = MEMTALLY_DOT_PATH;
+  if (dot.find("NOTFOUND") == std::string::npos) return dot;
+  if (std::getenv("MEMTALLY_REQUIRE_DOCUMENT_TOOLS") != nullptr) {
+    ADD_FAILURE() << "dot is needed";
   }
+  return "";
+}
+
+// Renders `graph` in `dir` and expects a picture and not a word from dot.
+void expectRenders(const std::string& dot, const testing::TempDir& dir,
+                   const std::string& graph) {
+  dir.write("graph.dot", graph);
+  const std::string command = dot + " -Tsvg '" +
+                              (dir.path() / "graph.dot").string() + "' -o '" +
+                              (dir.path() / "graph.svg").string() + "' 2> '" +
+                              (dir.path() / "dot.err").string() + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(std::filesystem::file_size(dir.path() / "dot.err"), 0u);
+  EXPECT_GT(std::filesystem::file_size(dir.path() / "graph.svg"), 0u);
+}
+
+TEST(DotReportTest, GraphvizRendersOddNamesCyclesAndTasksWithoutWarnings) {
+  const std::string dot = graphviz();
+  if (dot.empty()) GTEST_SKIP() << "dot is not installed";
   testing::TempDir dir;
   // Module files whose names hold a quote, a backslash and a byte above 0x7F.
   const std::string odd =
@@ -159,14 +178,80 @@ TEST(DotReportTest, GraphvizRendersOddNamesCyclesAndTasksWithoutWarnings) {
   const testing::ToolRun run =
       testing::runTool({"--dot", "-u", "P"}, dir.path());
   ASSERT_EQ(run.status, 0) << run.err;
-  dir.write("graph.dot", run.out);
-  const std::string command = std::string(dot) + " -Tsvg '" +
-                              (dir.path() / "graph.dot").string() + "' -o '" +
-                              (dir.path() / "graph.svg").string() + "' 2> '" +
-                              (dir.path() / "dot.err").string() + "'";
-  EXPECT_EQ(std::system(command.c_str()), 0);
-  EXPECT_EQ(std::filesystem::file_size(dir.path() / "dot.err"), 0u);
-  EXPECT_GT(std::filesystem::file_size(dir.path() / "graph.svg"), 0u);
+  expectRenders(dot, dir, run.out);
+}
+
+// Bound mode: two recursions in A.bas and three in B.bas, whose members
+// interleave in routine order, each a cluster inside its module's, in the
+// order of its first member.
+TEST(DotReportTest, BoundModeDrawsSeveralRecursionsOfOneModule) {
+  MemoryFileSystem files;
+  files.add("P.bxp", "A.bas\nB.bas\n");
+  files.add("A.bas",
+            "Sub Main()\n  Call A1\n  Call A2\n  Call B1\n  Call B2\n"
+            "  Call B3\nEnd Sub\n"
+            "Sub A1()\n  Call A3\nEnd Sub\nSub A3()\n  Call A1\nEnd Sub\n"
+            "Sub A2()\n  Call A4\nEnd Sub\nSub A4()\n  Call A2\nEnd Sub\n");
+  files.add("B.bas",
+            "Sub B1()\n  Call B4\nEnd Sub\nSub B2()\n  Call B5\nEnd Sub\n"
+            "Sub B3()\n  Call B6\nEnd Sub\nSub B4()\n  Call B1\nEnd Sub\n"
+            "Sub B5()\n  Call B2\nEnd Sub\nSub B6()\n  Call B3\nEnd Sub\n");
+  files.add("P.mpp", "RAM allocated: 0\n");
+  files.add("P.mta", "recursion A2 2\nrecursion B.B6 3\n");
+  const testing::MemoryRun run =
+      testing::runInMemory({"--bound", "--dot", "P"}, files);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  const std::string unknown =
+      "      label=\"recursion, depth unknown\";\n      style=dashed;\n";
+  EXPECT_EQ(run.out,
+            "digraph memtally {\n"
+            "  label=\"P.bxp: estimate at least 42 bytes\";\n"
+            "  labelloc=t;\n"
+            "  node [shape=box];\n"
+            "  subgraph cluster_m1 {\n"
+            "    label=\"A.bas\";\n"
+            "    r11 [label=\"Main\\nat least 42 bytes\", "
+            "style=\"bold,dashed\"];\n"
+            "    subgraph cluster_recursion_1 {\n" +
+                unknown +
+                "      r1 [label=\"A1\\nat least 9 bytes\", style=dashed];\n"
+                "      r3 [label=\"A3\\nat least 9 bytes\", style=dashed];\n"
+                "    }\n"
+                "    subgraph cluster_recursion_2 {\n"
+                "      label=\"recursion, depth 2\";\n"
+                "      r2 [label=\"A2\\n18 bytes\"];\n"
+                "      r4 [label=\"A4\\n18 bytes\"];\n"
+                "    }\n"
+                "  }\n"
+                "  subgraph cluster_m2 {\n"
+                "    label=\"B.bas\";\n"
+                "    subgraph cluster_recursion_3 {\n" +
+                unknown +
+                "      r5 [label=\"B1\\nat least 9 bytes\", style=dashed];\n"
+                "      r8 [label=\"B4\\nat least 9 bytes\", style=dashed];\n"
+                "    }\n"
+                "    subgraph cluster_recursion_4 {\n" +
+                unknown +
+                "      r6 [label=\"B2\\nat least 9 bytes\", style=dashed];\n"
+                "      r9 [label=\"B5\\nat least 9 bytes\", style=dashed];\n"
+                "    }\n"
+                "    subgraph cluster_recursion_5 {\n"
+                "      label=\"recursion, depth 3\";\n"
+                "      r7 [label=\"B3\\n27 bytes\"];\n"
+                "      r10 [label=\"B6\\n27 bytes\"];\n"
+                "    }\n"
+                "  }\n"
+                "  r1 -> r3;\n  r2 -> r4;\n  r3 -> r1;\n  r4 -> r2;\n"
+                "  r5 -> r8;\n  r6 -> r9;\n  r7 -> r10;\n  r8 -> r5;\n"
+                "  r9 -> r6;\n  r10 -> r7;\n"
+                "  r11 -> r1;\n  r11 -> r2;\n  r11 -> r5;\n  r11 -> r6;\n"
+                "  r11 -> r7 [color=red, penwidth=2.5];\n"
+                "}\n");
+  const std::string dot = graphviz();
+  if (dot.empty()) GTEST_SKIP() << "dot is not installed";
+  testing::TempDir dir;
+  expectRenders(dot, dir, run.out);
 }
 
 }  // namespace

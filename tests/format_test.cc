@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <vector>
+
 namespace memtally {
 namespace {
 
@@ -40,6 +43,31 @@ TEST(FormatTest, ColumnPadsShortNamesAndCutsLongOnes) {
   out.clear();
   appendBlanks(out, 3);
   EXPECT_EQ(out, "   ");
+}
+
+TEST(FormatTest, NameListGivesTheFirstNamesAndCountsTheRest) {
+  struct Case {
+    std::vector<std::string_view> first;
+    size_t total;
+    LastJoin last;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{}, 0, LastJoin::kComma, ""},
+      {{}, 2, LastJoin::kComma, " and 2 more"},
+      {{"A"}, 1, LastJoin::kAnd, "A"},
+      {{"A", "B"}, 2, LastJoin::kComma, "A, B"},
+      {{"A", "B"}, 2, LastJoin::kAnd, "A and B"},
+      {{"A", "B", "C"}, 3, LastJoin::kAnd, "A, B and C"},
+      // A list not given whole counts the rest, however the last is joined.
+      {{"A", "B", "C"}, 4, LastJoin::kAnd, "A, B, C and 1 more"},
+      {{"A", "B", "C"}, 15, LastJoin::kComma, "A, B, C and 12 more"},
+      // The count may be known without the names: fewer given than shown.
+      {{"A", "B"}, 4, LastJoin::kComma, "A, B and 2 more"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(nameList(c.first, c.total, c.last), c.expected);
+  }
 }
 
 }  // namespace

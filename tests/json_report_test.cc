@@ -340,8 +340,6 @@ TEST(JsonReportTest, ExternalCallSitesNameTheirModuleFile) {
   ASSERT_NE(blink, nullptr);
   bound.externals.record(*blink, "Debug.Print", CallSite{1, 11, 3});
   bound.externals.record(*blink, "Debug.Print", CallSite{1, 12, 3});
-  bound.externalBytes.resize(bound.externals.routines().size());
-  bound.externalReached.resize(bound.externals.routines().size());
   StringConsole console;
   writeJsonReport(console, *analysis, std::nullopt);
   EXPECT_NE(console.stdoutText().find(
@@ -352,6 +350,60 @@ TEST(JsonReportTest, ExternalCallSitesNameTheirModuleFile) {
                 "      ]\n"),
             std::string::npos)
       << console.stdoutText();
+}
+
+}  // namespace
+}  // namespace memtally
+
+namespace memtally {
+namespace {
+
+// Every task start says what to write for its array: the same fix for each
+// start on it, safe with its span, or manual with its reason; a margin adds
+// the document's stackMargin and each start's requiredBytes.
+TEST(JsonReportTest, TaskStartsCarryTheFixOfTheirArray) {
+  MemoryFileSystem files;
+  files.add("P.bxp", "A.bas\n");
+  files.add("A.bas",
+            "Dim S(1 To 4) As Byte\nDim T(2, 2) As Byte\nSub Main()\n"
+            "  CallTask \"Worker\", S\n  CallTask \"Worker\", T\n"
+            "  CallTask \"Worker\", S\nEnd Sub\nSub Worker()\nEnd Sub\n");
+  files.add("P.mpp", "RAM allocated: 0\n");
+  const MemoryRun run = testing::runInMemory({"--json", "P"}, files);
+  const std::string safe =
+      "\"problem\": null,\n      \"fix\": {\n"
+      "        \"file\": \"A.bas\",\n        \"line\": 1,\n"
+      "        \"column\": 12,\n        \"endColumn\": 13,\n"
+      "        \"replacement\": \"15\",\n"
+      "        \"declaration\": \"Dim S(1 To 15) As Byte\",\n"
+      "        \"requiredBytes\": 15,\n        \"deltaBytes\": 11,\n"
+      "        \"applicability\": \"safe\",\n        \"reason\": null\n"
+      "      }\n";
+  const size_t first = run.out.find(safe);
+  EXPECT_NE(first, std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(safe, first + 1), std::string::npos);
+  EXPECT_NE(run.out.find("\"column\": null,\n        \"endColumn\": null,\n"
+                         "        \"replacement\": null,\n"
+                         "        \"declaration\": null,\n"
+                         "        \"requiredBytes\": 15,\n"
+                         "        \"deltaBytes\": 6,\n"
+                         "        \"applicability\": \"manual\",\n"
+                         "        \"reason\": \"it has 2 dimensions\"\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.out.find("\"stackMargin\""), std::string::npos);
+  EXPECT_EQ(run.out.find("\"requiredBytes\": 15,\n      \"spareBytes\""),
+            std::string::npos);
+  const MemoryRun margin =
+      testing::runInMemory({"--json", "--stack-margin=10%", "P"}, files);
+  EXPECT_NE(margin.out.find("\"stackMargin\": {\"percent\": 10},\n"
+                            "  \"taskStarts\": ["),
+            std::string::npos);
+  EXPECT_NE(margin.out.find("\"neededBytes\": 15,\n"
+                            "      \"requiredBytes\": 17,\n"
+                            "      \"spareBytes\": -13,"),
+            std::string::npos)
+      << margin.out;
 }
 
 }  // namespace

@@ -320,6 +320,35 @@ TEST_F(LineReaderFileTest, FileReadsLikeMemoryAcrossChunkBoundaries) {
   EXPECT_EQ(readAll(*file, 511), fromFile);
 }
 
+TEST_F(LineReaderFileTest, LineOffsetsCountEveryByteOfTheText) {
+  // Each line begins where the bytes before it end, whatever the line ends,
+  // a byte-order mark, or the chunks a file is read in.
+  std::string text = "\xEF\xBB\xBF";
+  std::vector<uint64_t> starts;
+  for (int i = 0; i < 30000; ++i) {
+    starts.push_back(text.size());
+    text += "line " + std::to_string(i) + (i % 3 == 0 ? "\r\n" : "\n");
+  }
+  starts[0] = 3;  // the mark comes before the first line
+  const std::string path = write("offsets.txt", text);
+  auto file = LineReader::openFile(path);
+  ASSERT_NE(file, nullptr);
+  LineReader memory(text);
+  for (LineReader* reader : {file.get(), &memory}) {
+    std::string line;
+    for (int pass = 0; pass < 2; ++pass) {
+      for (const uint64_t start : starts) {
+        ASSERT_TRUE(reader->readLine(line, 511));
+        ASSERT_EQ(reader->lineOffset(), start) << line;
+      }
+      ASSERT_TRUE(reader->rewind());
+    }
+  }
+  EXPECT_EQ(readRegularFile(path), text);
+  EXPECT_EQ(readRegularFile(dir_.string()), std::nullopt);
+  EXPECT_EQ(readRegularFile("/dev/zero"), std::nullopt);
+}
+
 TEST_F(LineReaderFileTest, CutAtTheCapacityIsJudgedAcrossChunkBoundaries) {
   // The reader takes files in chunks of 64 KiB. Here a piece ends where a
   // chunk ends, on a CR whose LF opens the next chunk: the line is whole.

@@ -177,7 +177,8 @@ TEST_F(ListingsTest, ExternalCalleesJoinByTheirSize) {
                                   longName, std::string("Tiny")}) {
     bound.externals.record(*main, name, std::nullopt);
   }
-  bound.externalBytes = {std::nullopt, 20, 100, 3};
+  const uint32_t sizes[] = {20, 100, 3};
+  for (uint32_t i = 0; i < 3; ++i) bound.externals.setSize(i + 1, {sizes[i]});
   StringConsole console;
   printDetailedAnalysis(table_, console, &bound);
   EXPECT_NE(

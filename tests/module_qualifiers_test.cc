@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace memtally {
 namespace {
 
@@ -13,9 +15,9 @@ TEST(ModuleQualifiersTest, QualifiedNameMeansThePublicRoutineOfTheFirstModule) {
     entry->flags = ROUTINE_DEFINED | flags;
     return entry;
   };
-  define("Serial", "Put", ROUTINE_PRIVATE);
+  const RoutineEntry* serialPut = define("Serial", "Put", ROUTINE_PRIVATE);
   const RoutineEntry* srcPut = define("src/Serial", "Put", 0);
-  define("lib\\SERIAL", "Put", 0);
+  const RoutineEntry* libPut = define("lib\\SERIAL", "Put", 0);
   const RoutineEntry* libGet = define("lib\\SERIAL", "Get", 0);
   const RoutineEntry* ioGet = define("Io", "Get", 0);
   ModuleQualifiers qualifiers;
@@ -33,6 +35,13 @@ TEST(ModuleQualifiersTest, QualifiedNameMeansThePublicRoutineOfTheFirstModule) {
   EXPECT_EQ(qualifiers.findPublic("Seria", "Put"), nullptr);
   EXPECT_EQ(qualifiers.findPublic("", "Put"), nullptr);
   EXPECT_EQ(qualifiers.findPublic("Io", "Put"), nullptr);
+  // Every routine of the name, private ones too, in the order added.
+  EXPECT_EQ(qualifiers.findAll("SERIAL", "put"),
+            (std::vector<const RoutineEntry*>{serialPut, srcPut, libPut}));
+  EXPECT_EQ(qualifiers.findAll("Serial", "Get"),
+            (std::vector<const RoutineEntry*>{libGet}));
+  EXPECT_TRUE(qualifiers.findAll("Io", "Put").empty());
+  EXPECT_TRUE(qualifiers.findAll("src/Serial", "Put").empty());
   EXPECT_EQ(lastPathComponent("a/b\\c"), "c");
   EXPECT_EQ(lastPathComponent("dir/"), "");
   EXPECT_EQ(lastPathComponent("plain"), "plain");

@@ -108,6 +108,18 @@ ACCEPTED = [
      rename_with_odd_bytes),
     ("byte counts at their largest",
      put(["map", "staticBytes"], 4294967295)),
+    ("a stack margin, and a need with it that is not known",
+     lambda d: (put(["stackMargin"], {"percent": 10})(d),
+                put(["taskStarts", 0, "requiredBytes"], 42)(d),
+                put(["taskStarts", 0, "spareBytes"], -2)(d),
+                put(["taskStarts", 0, "fits"], False)(d),
+                put(["taskStarts", 1, "requiredBytes"], None)(d))),
+    ("an array that could be smaller", put(["taskStarts", 0, "fix"], {
+        "file": "Main.bas", "line": 6, "column": 25, "endColumn": 27,
+        "replacement": "38",
+        "declaration": "Private WatchStack(1 To 38) As Byte",
+        "requiredBytes": 38, "deltaBytes": -2, "applicability": "manual",
+        "reason": "memtally --fix never makes an array smaller"})),
 ]
 
 # Documents that must fail, each with a mistake a writer could make.
@@ -143,6 +155,15 @@ REJECTED = [
     ("a number where a name belongs", put(["unused", 0], 7)),
     ("a document without its mode", delete(["mode"])),
     ("bound mode's members in a classic document", put(["recursions"], [])),
+    ("a task start without its fix", delete(["taskStarts", 0, "fix"])),
+    ("a need with a margin but no stack margin",
+     put(["taskStarts", 0, "requiredBytes"], 38)),
+    ("a stack margin without the needs with it",
+     put(["stackMargin"], {"bytes": 4})),
+    ("a stack margin in bytes and in percent",
+     lambda d: (put(["stackMargin"], {"bytes": 4, "percent": 1})(d),
+                put(["taskStarts", 0, "requiredBytes"], 42)(d),
+                put(["taskStarts", 1, "requiredBytes"], None)(d))),
     # Beyond the schema: numbers and names that contradict each other.
     ("frames that do not add up to the chain",
      put(["chains", 0, "totalBytes"], 52)),
@@ -156,6 +177,8 @@ REJECTED = [
      put(["routines", 0, "cutCalls"], ["Main.Main"])),
     ("a bound in a classic document",
      put(["routines", 0, "bound"], "exact")),
+    ("spare bytes that are not the array less the need",
+     put(["taskStarts", 0, "spareBytes"], 3)),
 ]
 
 # Variants of the bound-mode example that must validate.
@@ -167,6 +190,11 @@ BOUND_ACCEPTED = [
                 put(["taskStarts", 0, "fits"], None)(d),
                 put(["taskStarts", 0, "problem"], "no array")(d),
                 put(["taskStarts", 0, "bound"], None)(d))),
+    ("a declaration that cannot be written",
+     lambda d: d["taskStarts"][0]["fix"].update(
+         column=None, endColumn=None, replacement=None, declaration=None,
+         applicability="manual", deltaBytes=112,
+         reason="its upper bound N + 1 is an expression")),
     ("an external routine without callers or sites",
      lambda d: d["externalCalls"].append(
          {"name": "PutPin", "stackBytes": None, "reached": False,
@@ -194,6 +222,17 @@ BOUND_REJECTED = [
      put(["annotations", 3, "value"], None)),
     ("a site without its column",
      put(["externalCalls", 0, "sites"], [{"file": "Main.bas", "line": 1}])),
+    ("a safe fix without its column",
+     put(["taskStarts", 0, "fix", "column"], None)),
+    ("a safe fix with a reason", put(["taskStarts", 0, "fix", "reason"], "x")),
+    ("a manual fix without its reason",
+     put(["taskStarts", 0, "fix", "applicability"], "manual")),
+    ("a safe fix whose array still does not hold the need",
+     put(["taskStarts", 0, "fix", "deltaBytes"], 100)),
+    ("a fix whose span ends where it begins",
+     put(["taskStarts", 0, "fix", "endColumn"], 25)),
+    ("a fix that grows an array that fits",
+     put(["taskStarts", 0, "fits"], True)),
 ]
 
 

@@ -331,6 +331,32 @@ TEST(RoutineTableTest, RoutinesAddedLaterCountOnceTheTableIsOrderedAgain) {
                                       "serial.main"}));
 }
 
+// Every entry's position is its index in the entries, as it is made and
+// after every reordering; its folded name is its full name folded.
+TEST(RoutineTableTest, PositionsFollowTheEntriesAndNamesStayPaired) {
+  RoutineTable table;
+  const auto expectPositions = [&table] {
+    for (size_t i = 0; i < table.entries.size(); ++i) {
+      EXPECT_EQ(table.entries[i]->position, i);
+      EXPECT_EQ(table.entries[i]->foldedName(),
+                foldedCopy(table.entries[i]->fullName));
+    }
+  };
+  add(table, "Serial", "Send");
+  add(table, "Io", "Send");
+  add(table, "SERIAL", "Open");
+  expectPositions();
+  ensureRoutineOrder(table);
+  expectPositions();
+  RoutineEntry* late = lookupOrAddRoutine(table, "Map", "Apply", true);
+  EXPECT_EQ(late->position, 3u);
+  EXPECT_EQ(late->foldedRoutine(), "apply");
+  EXPECT_EQ(late->foldedModule(), "map");
+  ensureRoutineOrder(table);
+  EXPECT_EQ(late->position, 0u);
+  expectPositions();
+}
+
 TEST(RoutineTableTest, ResolvingNothingGivesNone) {
   RoutineTable table;
   EXPECT_EQ(findCalledRoutine(table, "M", "Foo"), nullptr);

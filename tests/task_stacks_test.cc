@@ -157,9 +157,11 @@ TEST(TaskStacksTest, WarningsStandWhereTheUserFixesThem) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err,
             "A.bas:1:5: warning: Small holds 4 bytes, but task A.Worker, "
-            "started with it at A.bas:4, needs 15\n"
+            "started with it at A.bas:4, needs 15; smallest safe declaration: "
+            "Dim Small(1 To 15) As Byte\n"
             "A.bas:1:5: warning: Small holds 4 bytes, but task A.Other, "
-            "started with it at A.bas:5, needs 15\n"
+            "started with it at A.bas:5, needs 15; smallest safe declaration: "
+            "Dim Small(1 To 15) As Byte\n"
             "A.bas:3:7: warning: Mine is a local variable of A.Main, which "
             "starts task A.Worker with it: it is given back when A.Main "
             "returns, while the task still runs\n"
@@ -225,7 +227,9 @@ TEST(TaskStacksTest, GatePassesOnlyWhenEveryStartIsShownToFit) {
 }
 
 // Bound mode: a task whose need is only a lower bound is too small for an
-// array below it and unchecked for one that holds it; the row says so.
+// array below it and unchecked for one that holds it; the row says so, and
+// such an array is never suggested smaller, while one above an exact need
+// is.
 TEST(TaskStacksTest, BoundModeRowsSayWhereTheNeedIsOnlyALowerBound) {
   const std::string module =
       "Dim Big(1 To 40) As Byte\nDim Small(1 To 10) As Byte\n"
@@ -247,12 +251,19 @@ TEST(TaskStacksTest, BoundModeRowsSayWhereTheNeedIsOnlyALowerBound) {
        "A.Worker                            Big                  A.bas:1     "
        "               40     15      -  unchecked: needs at least 15\n"
        "A.Worker                            Small                A.bas:2     "
-       "               10     15     -5  too small\n"},
+       "               10     15     -5  too small\n"
+       "  Smallest safe declaration: Dim Small(1 To 15) As Byte (A.bas:2, 5 "
+       "bytes more; that need is only a lower bound)\n"
+       "\nBig is not suggested smaller: the need of A.Worker is only a lower "
+       "bound.\n"},
       {"a depth", "recursion A.Worker 2\n",
        "A.Worker                            Big                  A.bas:1     "
        "               40     24     16\n"
        "A.Worker                            Small                A.bas:2     "
-       "               10     24    -14  too small\n"},
+       "               10     24    -14  too small\n"
+       "  Smallest safe declaration: Dim Small(1 To 24) As Byte (A.bas:2, 14 "
+       "bytes more)\n"
+       "\n1 array could be 16 bytes smaller.\n"},
   };
   for (const Case& c : cases) {
     MemoryFileSystem files = project(module);

@@ -142,6 +142,7 @@ def consistency_errors(document):
             errors.append(f"{where}: the frames add up to {frames}, "
                           f"not totalBytes {chain['totalBytes']}")
     errors += mode_errors(document)
+    errors += task_start_errors(document)
     if bound:
         errors += bound_errors(document, refer)
     return errors
@@ -177,6 +178,38 @@ def step_errors(where, step, document, refer):
                           f"not bytes {step['bytes']}")
     elif _sum(step["annotatedBytes"], step["extraBytes"]) != step["bytes"]:
         errors.append(f"{where}: the parts do not add up to bytes")
+    return errors
+
+
+def task_start_errors(document):
+    """The spare bytes and the fixes of the task starts, against the array
+    and the need with the margin."""
+    errors = []
+    margin = "stackMargin" in document
+    for i, start in enumerate(document["taskStarts"]):
+        where = f"/taskStarts/{i}"
+        if ("requiredBytes" in start) != margin:
+            errors.append(f"{where}: requiredBytes "
+                          f"{'missing' if margin else 'given'} "
+                          f"{'with' if margin else 'without'} stackMargin")
+        required = start.get("requiredBytes", start["neededBytes"])
+        spare = start["spareBytes"]
+        if spare is not None and None not in (start["arrayBytes"], required) \
+                and spare != start["arrayBytes"] - required:
+            errors.append(f"{where}: spareBytes {spare} is not arrayBytes "
+                          f"less {required}")
+        fix = start["fix"]
+        if fix is None or None in (start["arrayBytes"], fix["deltaBytes"]):
+            continue
+        if fix["deltaBytes"] > 0 and start["fits"]:
+            errors.append(f"{where}/fix: an array that fits grows")
+        grown = start["arrayBytes"] + fix["deltaBytes"]
+        if fix["applicability"] == "safe" and grown < fix["requiredBytes"]:
+            errors.append(f"{where}/fix: {grown} bytes do not hold "
+                          f"requiredBytes {fix['requiredBytes']}")
+        if fix["column"] is not None and fix["endColumn"] is not None and \
+                fix["endColumn"] <= fix["column"]:
+            errors.append(f"{where}/fix: endColumn is not after column")
     return errors
 
 

@@ -15,6 +15,8 @@
 
 #include "analysis/bound.h"
 #include "analysis/requirement.h"
+#include "analysis/stack_advice.h"
+#include "analysis/stack_margin.h"
 #include "analysis/task_stacks.h"
 #include "base/progress.h"
 #include "base/warning_log.h"
@@ -68,6 +70,11 @@ struct Analysis {
   ProjectDeclarations declarations;
   std::vector<TaskStart> taskStarts;
   std::vector<TaskStack> taskStacks;
+  // The margin of --stack-margin that every task's need takes, and the
+  // advice on every stack array that is too small or larger than its tasks
+  // need, in the order of their first starts.
+  StackMargin stackMargin;
+  std::vector<StackAdvice> stackAdvice;
 
   // Bound mode: the totals of the table, of the top routine and of the
   // tasks are bound-mode totals, each with a status; nothing is cut.

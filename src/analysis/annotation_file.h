@@ -42,7 +42,11 @@ struct Annotation {
   AnnotatedName name;   // the routine it is about; for calls, the caller
   uint32_t value = 0;   // stack: bytes; recursion: depth; calls: 0
   std::vector<AnnotatedName> callees;  // calls only, at least one
-  // Set by the analysis: the annotation changed a number of the estimate.
+  // Calls only, set where the analysis applies it: how many calls it adds
+  // that the modules do not make.
+  uint32_t addedCalls = 0;
+  // Set by the analysis once it has computed: the annotation changed a
+  // number of the estimate.
   bool used = false;
 };
 

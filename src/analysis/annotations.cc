@@ -15,26 +15,33 @@
 namespace memtally {
 namespace {
 
-// The routines of the project that an annotation's name means: for
-// `Module.Routine` the routines of that name in the modules whose last
-// path component is Module, for a bare name those of every module.
+// The routines of the project that an annotation's name means, in routine
+// order: for `Module.Routine` the routines of that name in the modules
+// whose last path component is Module, as `qualified` indexes them, for a
+// bare name those of every module.
 std::vector<RoutineEntry*> routinesNamed(const RoutineTable& table,
+                                         const ModuleQualifiers& qualified,
                                          std::string_view name) {
   std::vector<RoutineEntry*> found;
   const size_t dot = name.rfind('.');
-  const bool qualified = dot != std::string_view::npos;
-  const std::string_view module = qualified ? name.substr(0, dot) : "";
-  const std::string_view routine = qualified ? name.substr(dot + 1) : name;
-  const RoutineRun* run = findRun(table, routine);
+  if (dot != std::string_view::npos) {
+    for (const RoutineEntry* entry :
+         qualified.findAll(name.substr(0, dot), name.substr(dot + 1))) {
+      if ((entry->flags & ROUTINE_DEFINED) != 0) {
+        found.push_back(table.entries[entry->position]);
+      }
+    }
+    std::sort(found.begin(), found.end(),
+              [](const RoutineEntry* a, const RoutineEntry* b) {
+                return a->position < b->position;
+              });
+    return found;
+  }
+  const RoutineRun* run = findRun(table, name);
   if (run == nullptr) return found;
   for (uint32_t i = run->begin; i < run->end; ++i) {
     RoutineEntry* entry = table.entries[i];
-    if ((entry->flags & ROUTINE_DEFINED) == 0) continue;
-    if (qualified &&
-        !equalsNoCase(lastPathComponent(entry->moduleName()), module)) {
-      continue;
-    }
-    found.push_back(entry);
+    if ((entry->flags & ROUTINE_DEFINED) != 0) found.push_back(entry);
   }
   return found;
 }
@@ -52,7 +59,12 @@ void warnStale(Analysis& analysis, const Annotation& annotation,
 class Resolver {
  public:
   Resolver(Analysis& analysis, int options)
-      : analysis_(analysis), bound_(analysis.bound), options_(options) {}
+      : analysis_(analysis), bound_(analysis.bound), options_(options) {
+    for (const auto& [module, routines] : analysis.table->modules) {
+      qualified_.add(module);
+    }
+    qualified_.indexRoutines(*analysis.table);
+  }
 
   // Applies the calls annotations first, so that a stack annotation can
   // name an external routine that only an annotation calls.
@@ -79,7 +91,7 @@ class Resolver {
   RoutineEntry* routine(uint32_t line, const AnnotatedName& name, bool required,
                         bool* ambiguous = nullptr) {
     const std::vector<RoutineEntry*> found =
-        routinesNamed(*analysis_.table, name.text);
+        routinesNamed(*analysis_.table, qualified_, name.text);
     if (found.size() == 1) return found.front();
     if (found.size() > 1) {
       fail(line, name,
@@ -92,30 +104,31 @@ class Resolver {
     return nullptr;
   }
 
-  // Records annotation `index` for `key` in `byKey`; an error when one is
-  // recorded already.
-  template <typename Key>
-  bool claim(std::unordered_map<Key, uint32_t>& byKey, Key key, uint32_t index,
-             std::string_view what) {
-    const auto [found, added] = byKey.emplace(key, index);
-    if (added) return true;
+  // An error for annotation `index`, which says again what annotation
+  // `first` says of `what`.
+  void failSecond(uint32_t index, uint32_t first, std::string_view what) {
     const Annotation& annotation = bound_.annotations[index];
     fail(annotation.line, annotation.name,
          "a second " + std::string(annotationKindName(annotation.kind)) +
              " annotation for " + std::string(what) +
              "; the first is on line " +
-             decimal(bound_.annotations[found->second].line));
-    return false;
+             decimal(bound_.annotations[first].line));
+  }
+
+  // Records annotation `index` for `entry` in `byEntry`; an error when one
+  // is recorded already.
+  bool claim(std::unordered_map<const RoutineEntry*, uint32_t>& byEntry,
+             const RoutineEntry& entry, uint32_t index) {
+    const auto [found, added] = byEntry.emplace(&entry, index);
+    if (!added) failSecond(index, found->second, entry.fullName);
+    return added;
   }
 
   void applyCalls(uint32_t index) {
     Annotation& annotation = bound_.annotations[index];
     RoutineEntry* caller = routine(annotation.line, annotation.name, true);
     if (caller == nullptr) return;
-    if (!claim(callsOf_, static_cast<const RoutineEntry*>(caller), index,
-               caller->fullName)) {
-      return;
-    }
+    if (!claim(callsOf_, *caller, index)) return;
     const bool withCallers = (options_ & OPT_CALLERS) != 0;
     for (const AnnotatedName& name : annotation.callees) {
       bool ambiguous = false;
@@ -123,13 +136,13 @@ class Resolver {
       if (ambiguous) continue;
       if (callee != nullptr) {
         if (addCall(*analysis_.table, caller, callee, withCallers)) {
-          annotation.used = true;
+          ++annotation.addedCalls;
         }
         continue;
       }
       const size_t before = bound_.externals.calls().size();
       bound_.externals.record(*caller, name.text, std::nullopt);
-      if (bound_.externals.calls().size() != before) annotation.used = true;
+      if (bound_.externals.calls().size() != before) ++annotation.addedCalls;
     }
   }
 
@@ -140,8 +153,7 @@ class Resolver {
         routine(annotation.line, annotation.name, false, &ambiguous);
     if (ambiguous) return;
     if (entry != nullptr) {
-      if (claim(bound_.stackOf, static_cast<const RoutineEntry*>(entry), index,
-                entry->fullName)) {
+      if (claim(bound_.stackOf, *entry, index)) {
         entry->flags |= ROUTINE_STACK_ANNOTATED;
       }
       return;
@@ -156,19 +168,19 @@ class Resolver {
                     ", so its stack size changes nothing");
       return;
     }
-    if (claim(bound_.externalStackOf, *external, index,
-              bound_.externals.routines()[*external].name)) {
-      bound_.externalBytes.resize(bound_.externals.routines().size());
-      bound_.externalBytes[*external] = annotation.value;
+    const ExternalRoutine& routine = bound_.externals.routines()[*external];
+    if (routine.size) {
+      failSecond(index, routine.size->annotation, routine.name);
+      return;
     }
+    bound_.externals.setSize(*external, {annotation.value, index});
   }
 
   void applyDepth(uint32_t index) {
     const Annotation& annotation = bound_.annotations[index];
     RoutineEntry* entry = routine(annotation.line, annotation.name, true);
     if (entry == nullptr) return;
-    claim(bound_.depthOf, static_cast<const RoutineEntry*>(entry), index,
-          entry->fullName);
+    claim(bound_.depthOf, *entry, index);
   }
 
   Analysis& analysis_;
@@ -176,6 +188,7 @@ class Resolver {
   int options_;
   std::unordered_map<const RoutineEntry*, uint32_t> callsOf_;
   std::vector<AnnotationError> errors_;
+  ModuleQualifiers qualified_;  // the modules' routines, by last component
 };
 
 // The routines that some routine calls.
@@ -226,6 +239,23 @@ void applyAnnotationFile(FileSystem& files,
   errors.insert(errors.end(), resolver.errors().begin(),
                 resolver.errors().end());
   if (!errors.empty()) throwAnnotationErrors(file, std::move(errors));
+}
+
+void markUsedAnnotations(BoundFacts& bound) {
+  for (Annotation& annotation : bound.annotations) {
+    annotation.used = annotation.addedCalls > 0;
+  }
+  for (const auto& [entry, index] : bound.stackOf) {
+    if (isComputed(*entry)) bound.annotations[index].used = true;
+  }
+  for (const auto& [entry, index] : bound.depthOf) {
+    if (entry->recursion != 0) bound.annotations[index].used = true;
+  }
+  for (const ExternalRoutine& external : bound.externals.routines()) {
+    if (external.size && external.reached) {
+      bound.annotations[external.size->annotation].used = true;
+    }
+  }
 }
 
 void addStaleAnnotationWarnings(Analysis& analysis) {

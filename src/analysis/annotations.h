@@ -31,6 +31,12 @@ void applyAnnotationFile(FileSystem& files,
 [[noreturn]] void throwAnnotationErrors(std::string_view file,
                                         std::vector<AnnotationError> errors);
 
+// Sets whether each annotation was used, once bound mode has computed, from
+// what refers to it: a calls annotation that added a call, a stack
+// annotation of a routine or an external routine that bound mode reached, a
+// recursion annotation of a routine in a recursion.
+void markUsedAnnotations(BoundFacts& bound);
+
 // Adds the warnings of --check about annotations of routines that change
 // nothing: a recursion annotation on a routine bound mode reached that is
 // in no recursion, a stack annotation on a routine nothing calls.

@@ -1,10 +1,10 @@
 #include "analysis/bound.h"
 
 #include <algorithm>
-#include <unordered_set>
 #include <utility>
 
 #include "analysis/analysis.h"
+#include "analysis/bound_graph.h"
 #include "analysis/computation_warnings.h"
 #include "analysis/requirement.h"
 #include "base/format.h"
@@ -34,119 +34,6 @@ const Recursion* recursionOf(const Analysis& analysis,
 
 namespace {
 
-constexpr uint32_t kUnvisited = UINT32_MAX;
-
-// The call graph bound mode walks, by the routines' positions in the table:
-// the routines and the external routines each one calls, in the order of
-// its call list and of their recording.
-struct Graph {
-  std::vector<RoutineEntry*> nodes;
-  std::vector<uint32_t> callStart;  // calls of node i: callStart[i] to [i+1]
-  std::vector<uint32_t> callees;
-  std::vector<uint32_t> externalStart;
-  std::vector<uint32_t> externals;  // indexes of external routines
-
-  uint32_t size() const { return static_cast<uint32_t>(nodes.size()); }
-};
-
-Graph buildGraph(const Analysis& analysis) {
-  Graph graph;
-  const RoutineTable& table = *analysis.table;
-  graph.nodes.assign(table.entries.begin(), table.entries.end());
-  const uint32_t n = graph.size();
-  // Every entry's position stands in its recursion field while the graph is
-  // made, which the recursions do not use until they are recorded: a map
-  // of positions cost 3% of a bound run at 100,000 routines (bench/run.sh).
-  for (uint32_t i = 0; i < n; ++i) graph.nodes[i]->recursion = i;
-  const auto position = [](const RoutineEntry* entry) {
-    return entry->recursion;
-  };
-  graph.callStart.reserve(n + 1);
-  for (const RoutineEntry* entry : graph.nodes) {
-    graph.callStart.push_back(static_cast<uint32_t>(graph.callees.size()));
-    if (entry->calls == nullptr) continue;
-    for (const RoutineEntry* callee : entry->calls->items) {
-      graph.callees.push_back(position(callee));
-    }
-  }
-  graph.callStart.push_back(static_cast<uint32_t>(graph.callees.size()));
-  // The external calls, grouped by caller in the order recorded.
-  const std::vector<ExternalCall>& calls = analysis.bound.externals.calls();
-  graph.externalStart.assign(n + 1, 0);
-  for (const ExternalCall& call : calls) {
-    ++graph.externalStart[position(call.caller) + 1];
-  }
-  for (uint32_t i = 0; i < n; ++i) {
-    graph.externalStart[i + 1] += graph.externalStart[i];
-  }
-  std::vector<uint32_t> next(graph.externalStart.begin(),
-                             graph.externalStart.end() - 1);
-  graph.externals.resize(calls.size());
-  for (const ExternalCall& call : calls) {
-    graph.externals[next[position(call.caller)]++] = call.routine;
-  }
-  for (RoutineEntry* entry : graph.nodes) entry->recursion = 0;
-  return graph;
-}
-
-// Finds the strongly connected components of the part of `graph` that
-// `roots` reach over the calls `keep` lets through, and hands each to `done`
-// as it completes: a component after every component it calls. The walk
-// keeps its own stack, so any depth of calls is safe.
-template <typename Keep, typename Done>
-void strongComponents(const Graph& graph, const std::vector<uint32_t>& roots,
-                      Keep keep, Done done) {
-  struct Step {
-    uint32_t node;
-    uint32_t next;  // the position of its next call in graph.callees
-  };
-  std::vector<uint32_t> order(graph.size(), kUnvisited);
-  std::vector<uint32_t> low(graph.size());
-  std::vector<char> onStack(graph.size(), 0);
-  std::vector<uint32_t> stack;
-  std::vector<Step> path;
-  std::vector<uint32_t> members;
-  uint32_t counter = 0;
-  const auto visit = [&](uint32_t node) {
-    order[node] = low[node] = counter++;
-    onStack[node] = 1;
-    stack.push_back(node);
-    path.push_back({node, graph.callStart[node]});
-  };
-  for (const uint32_t root : roots) {
-    if (order[root] != kUnvisited) continue;
-    visit(root);
-    while (!path.empty()) {
-      const uint32_t node = path.back().node;
-      if (path.back().next < graph.callStart[node + 1]) {
-        const uint32_t callee = graph.callees[path.back().next++];
-        if (!keep(node, callee)) continue;
-        if (order[callee] == kUnvisited) {
-          visit(callee);
-        } else if (onStack[callee] != 0) {
-          low[node] = std::min(low[node], order[callee]);
-        }
-        continue;
-      }
-      path.pop_back();
-      if (!path.empty()) {
-        low[path.back().node] = std::min(low[path.back().node], low[node]);
-      }
-      if (low[node] != order[node]) continue;
-      members.clear();
-      uint32_t member;
-      do {
-        member = stack.back();
-        stack.pop_back();
-        onStack[member] = 0;
-        members.push_back(member);
-      } while (member != node);
-      std::sort(members.begin(), members.end());
-      done(members);
-    }
-  }
-}
-
 // The bytes of one frame of `entry`: overhead 9, its parameters and locals.
 uint64_t frameOf(const RoutineEntry& entry) {
   return uint64_t{kCalleeOverhead} + entry.paramBytes + entry.localBytes;
@@ -156,8 +43,8 @@ uint64_t frameOf(const RoutineEntry& entry) {
 // first call, in order, that gave it, and the worst status of them all.
 struct Largest {
   uint32_t bytes = 0;
-  RoutineEntry* routine = nullptr;   // the routine that gave `bytes`
-  std::optional<uint32_t> external;  // or the external routine
+  RoutineEntry* routine = nullptr;  // the routine that gave `bytes`
+  uint32_t external = 0;            // or 1 + the index of the external routine
   BoundStatus status = BoundStatus::kExact;
   bool wrapped = false;
 
@@ -167,21 +54,20 @@ struct Largest {
     if (callee.totalBytes > bytes) {
       bytes = callee.totalBytes;
       routine = &callee;
-      external.reset();
+      external = 0;
     }
   }
 
-  void takeExternal(const BoundFacts& bound, uint32_t index) {
-    const std::optional<uint32_t> size = bound.externalBytes[index];
-    if (!size) {
+  void takeExternal(const ExternalRoutine& callee, uint32_t index) {
+    if (!callee.size) {
       status = BoundStatus::kAtLeast;
       return;
     }
     status = worseStatus(status, BoundStatus::kBounded);
-    if (*size > bytes) {
-      bytes = *size;
+    if (callee.size->bytes > bytes) {
+      bytes = callee.size->bytes;
       routine = nullptr;
-      external = index;
+      external = index + 1;
     }
   }
 };
@@ -189,7 +75,7 @@ struct Largest {
 // The computation over the components as they complete.
 class BoundComputation {
  public:
-  BoundComputation(Analysis& analysis, Graph& graph)
+  BoundComputation(Analysis& analysis, const BoundGraph& graph)
       : analysis_(analysis),
         bound_(analysis.bound),
         graph_(graph),
@@ -238,17 +124,19 @@ class BoundComputation {
       if (!keep(node, callee) || component_[callee] == id) continue;
       largest.takeRoutine(*graph_.nodes[callee]);
     }
-    for (uint32_t i = graph_.externalStart[node];
-         i < graph_.externalStart[node + 1]; ++i) {
-      largest.takeExternal(bound_, graph_.externals[i]);
-      bound_.externalReached[graph_.externals[i]] = true;
+    const CallsByCaller& externals = graph_.externals;
+    for (uint32_t i = externals.start[node]; i < externals.start[node + 1];
+         ++i) {
+      const uint32_t external = externals.routines[i];
+      largest.takeExternal(bound_.externals.routines()[external], external);
+      bound_.externals.markReached(external);
     }
   }
 
-  // Stores a computed total on `entry`; `overflowed` says that it lost
-  // bits before it came here (a frame beyond 32 bits).
+  // Stores a computed total on `entry`, counted as `step`; `overflowed`
+  // says that it lost bits before it came here (a frame beyond 32 bits).
   void store(RoutineEntry& entry, uint64_t total, const Largest& largest,
-             BoundStatus status, bool overflowed = false) {
+             BoundStatus status, StepKind step, bool overflowed = false) {
     entry.invocationOverhead = kCalleeOverhead;
     entry.totalBytes = static_cast<uint32_t>(total);
     entry.calleeBytes =
@@ -256,27 +144,31 @@ class BoundComputation {
     entry.totalWrapped = overflowed || total > UINT32_MAX;
     entry.wrapReached = entry.totalWrapped || largest.wrapped;
     entry.worstCallee = largest.routine;
+    entry.worstExternal = largest.external;
     entry.bound = status;
-    if (largest.external) bound_.worstExternal[&entry] = *largest.external;
+    entry.step = step;
   }
 
+  // A routine in no recursion: its frame and the largest total it calls,
+  // or its stack annotation when that is no less.
   void completeRoutine(uint32_t node) {
     RoutineEntry& entry = *graph_.nodes[node];
     Largest largest;
     takeCalls(node, component_[node], largest);
     const uint64_t needed = frameOf(entry) + largest.bytes;
     if ((entry.flags & ROUTINE_STACK_ANNOTATED) == 0) {
-      store(entry, needed, largest, largest.status);
+      store(entry, needed, largest, largest.status, StepKind::kFrame);
       return;
     }
-    Annotation& annotation = bound_.annotations[bound_.stackOf.at(&entry)];
-    annotation.used = true;
+    const Annotation& annotation =
+        bound_.annotations[bound_.stackOf.at(&entry)];
     if (annotation.value >= needed) {
-      store(entry, annotation.value, Largest{}, BoundStatus::kBounded);
+      store(entry, annotation.value, Largest{}, BoundStatus::kBounded,
+            StepKind::kStackAnnotation);
       return;
     }
     store(entry, needed, largest,
-          worseStatus(BoundStatus::kBounded, largest.status));
+          worseStatus(BoundStatus::kBounded, largest.status), StepKind::kFrame);
     warnBelow(annotation, entry, needed);
   }
 
@@ -302,8 +194,7 @@ class BoundComputation {
     for (const uint32_t member : members) {
       const auto found = bound_.depthOf.find(graph_.nodes[member]);
       if (found == bound_.depthOf.end()) continue;
-      Annotation& annotation = bound_.annotations[found->second];
-      annotation.used = true;
+      const Annotation& annotation = bound_.annotations[found->second];
       if (first == nullptr) {
         first = &annotation;
       } else if (annotation.value != first->value) {
@@ -347,14 +238,14 @@ class BoundComputation {
     const BoundStatus status = bound_.recursions.back().status;
     for (const uint32_t member : members) {
       RoutineEntry& entry = *graph_.nodes[member];
-      store(entry, total, largest, status, frameWrapped);
+      store(entry, total, largest, status, StepKind::kRecursion, frameWrapped);
       entry.recursion = index;
     }
   }
 
   Analysis& analysis_;
   BoundFacts& bound_;
-  Graph& graph_;
+  const BoundGraph& graph_;
   std::vector<uint32_t> component_;  // by node: its component, as completed
   std::vector<uint32_t> whole_;      // by node: its component in the whole
   uint32_t components_ = 0;
@@ -362,7 +253,8 @@ class BoundComputation {
 };
 
 // The roots of bound mode's walk: the top routine, then every task.
-std::vector<uint32_t> rootsOf(const Graph& graph, const RoutineEntry* top) {
+std::vector<uint32_t> rootsOf(const BoundGraph& graph,
+                              const RoutineEntry* top) {
   std::vector<uint32_t> roots;
   for (uint32_t i = 0; i < graph.size(); ++i) {
     if (graph.nodes[i] == top)
@@ -374,7 +266,7 @@ std::vector<uint32_t> rootsOf(const Graph& graph, const RoutineEntry* top) {
 }
 
 // The components of the whole graph that `roots` reach, by node.
-std::vector<uint32_t> wholeComponents(const Graph& graph,
+std::vector<uint32_t> wholeComponents(const BoundGraph& graph,
                                       const std::vector<uint32_t>& roots) {
   std::vector<uint32_t> component(graph.size(), kUnvisited);
   uint32_t next = 0;
@@ -388,25 +280,30 @@ std::vector<uint32_t> wholeComponents(const Graph& graph,
 }
 
 // Counts what lies below the top routine that bound mode cannot see.
-void countUnknownsBelowTop(Analysis& analysis, const Graph& graph,
+void countUnknownsBelowTop(Analysis& analysis, const BoundGraph& graph,
                            const BoundComputation& computation, uint32_t top) {
   BoundFacts& bound = analysis.bound;
+  const auto& externals = bound.externals.routines();
   std::vector<char> seen(graph.size(), 0);
-  std::unordered_set<uint32_t> externals;
-  std::unordered_set<uint32_t> recursions;
+  std::vector<char> unsized(externals.size(), 0);
+  std::vector<char> unbounded(bound.recursions.size(), 0);
   std::vector<uint32_t> pending{top};
   seen[top] = 1;
   while (!pending.empty()) {
     const uint32_t node = pending.back();
     pending.pop_back();
     const RoutineEntry& entry = *graph.nodes[node];
-    if (entry.recursion != 0 && !bound.recursions[entry.recursion - 1].depth) {
-      recursions.insert(entry.recursion);
+    if (entry.recursion != 0 && !bound.recursions[entry.recursion - 1].depth &&
+        unbounded[entry.recursion - 1] == 0) {
+      unbounded[entry.recursion - 1] = 1;
+      ++bound.unboundedBelowTop;
     }
-    for (uint32_t i = graph.externalStart[node];
-         i < graph.externalStart[node + 1]; ++i) {
-      if (!bound.externalBytes[graph.externals[i]]) {
-        externals.insert(graph.externals[i]);
+    for (uint32_t i = graph.externals.start[node];
+         i < graph.externals.start[node + 1]; ++i) {
+      const uint32_t external = graph.externals.routines[i];
+      if (!externals[external].size && unsized[external] == 0) {
+        unsized[external] = 1;
+        ++bound.unsizedBelowTop;
       }
     }
     for (uint32_t i = graph.callStart[node]; i < graph.callStart[node + 1];
@@ -418,8 +315,18 @@ void countUnknownsBelowTop(Analysis& analysis, const Graph& graph,
       }
     }
   }
-  bound.unsizedBelowTop = static_cast<uint32_t>(externals.size());
-  bound.unboundedBelowTop = static_cast<uint32_t>(recursions.size());
+}
+
+// Records what the top routine's own frame holds beyond a call's (6 bytes
+// for main) and adds it to its total.
+void addTopFrame(Analysis& analysis, RoutineEntry& top, uint32_t topOverhead) {
+  analysis.bound.topExtra = topOverhead - kCalleeOverhead;
+  const uint64_t total = uint64_t{top.totalBytes} + analysis.bound.topExtra;
+  top.invocationOverhead = topOverhead;
+  top.totalBytes = static_cast<uint32_t>(total);
+  top.totalWrapped = top.totalWrapped || total > UINT32_MAX;
+  top.wrapReached = top.wrapReached || top.totalWrapped;
+  analysis.total = top.totalBytes;
 }
 
 }  // namespace
@@ -427,9 +334,7 @@ void countUnknownsBelowTop(Analysis& analysis, const Graph& graph,
 std::vector<AnnotationError> computeBound(Analysis& analysis, RoutineEntry* top,
                                           uint32_t topOverhead) {
   BoundFacts& bound = analysis.bound;
-  bound.externalReached.assign(bound.externals.routines().size(), false);
-  bound.externalBytes.resize(bound.externals.routines().size());
-  Graph graph = buildGraph(analysis);
+  const BoundGraph graph = buildBoundGraph(*analysis.table, bound.externals);
   const std::vector<uint32_t> roots = rootsOf(graph, top);
   BoundComputation computation(analysis, graph);
   if (!bound.stackOf.empty()) {
@@ -443,25 +348,12 @@ std::vector<AnnotationError> computeBound(Analysis& analysis, RoutineEntry* top,
       [&](const std::vector<uint32_t>& members) {
         computation.complete(members);
       });
-  // A size counts where a call of its external routine was reached.
-  for (const auto& [external, annotation] : bound.externalStackOf) {
-    if (bound.externalReached[external]) {
-      bound.annotations[annotation].used = true;
-    }
-  }
   for (const RoutineEntry* entry : analysis.table->entries) {
     if ((entry->flags & ROUTINE_TASK) != 0) analysis.tasks.push_back(entry);
   }
   if (top != nullptr) {
     countUnknownsBelowTop(analysis, graph, computation, roots.front());
-    // The top main's own frame holds 6 bytes more than a call of it.
-    const uint64_t total =
-        uint64_t{top->totalBytes} + (topOverhead - kCalleeOverhead);
-    top->invocationOverhead = topOverhead;
-    top->totalBytes = static_cast<uint32_t>(total);
-    top->totalWrapped = top->totalWrapped || total > UINT32_MAX;
-    top->wrapReached = top->wrapReached || top->totalWrapped;
-    analysis.total = top->totalBytes;
+    addTopFrame(analysis, *top, topOverhead);
   }
   return std::move(computation.errors());
 }
@@ -471,23 +363,11 @@ namespace {
 // The members of a recursion as a warning names them: up to three, then how
 // many more.
 std::string memberNames(const Recursion& recursion) {
-  constexpr size_t kNamed = 3;
   const std::vector<const RoutineEntry*>& members = recursion.members;
   if (members.size() == 1) {
     return std::string(members[0]->fullName) + " calls itself";
   }
-  std::string names;
-  const size_t named = std::min(members.size(), kNamed);
-  for (size_t i = 0; i < named; ++i) {
-    if (i > 0)
-      names += i + 1 == named && members.size() <= kNamed ? " and " : ", ";
-    names += members[i]->fullName;
-  }
-  if (members.size() > kNamed) {
-    names += " and " + decimal(static_cast<uint32_t>(members.size() - kNamed)) +
-             " more";
-  }
-  return names + " call each other";
+  return firstNames(members, 3, LastJoin::kAnd) + " call each other";
 }
 
 void warnUnsized(Analysis& analysis, const ExternalRoutine& external) {
@@ -513,10 +393,8 @@ void warnUnsized(Analysis& analysis, const ExternalRoutine& external) {
 
 void addBoundWarnings(Analysis& analysis) {
   const BoundFacts& bound = analysis.bound;
-  for (uint32_t i = 0; i < bound.externals.routines().size(); ++i) {
-    if (bound.externalReached[i] && !bound.externalBytes[i]) {
-      warnUnsized(analysis, bound.externals.routines()[i]);
-    }
+  for (const ExternalRoutine& external : bound.externals.routines()) {
+    if (external.reached && !external.size) warnUnsized(analysis, external);
   }
   for (const Recursion& recursion : bound.recursions) {
     if (recursion.depth) continue;

@@ -52,26 +52,24 @@ struct BoundFacts {
   std::string annotationFile;
   // Where annotations go: the file named, else the project's .mta file.
   std::string suggestedFile;
-  std::vector<Annotation> annotations;  // in file order, `used` set
-  // The annotations that apply, by what they are about: indexes into
-  // `annotations`.
+  // In file order; `used` is set once the computation is done.
+  std::vector<Annotation> annotations;
+  // The annotations of routines that apply, by routine: indexes into
+  // `annotations`. An external routine holds its own size's annotation.
   std::unordered_map<const RoutineEntry*, uint32_t> stackOf;
   std::unordered_map<const RoutineEntry*, uint32_t> depthOf;
-  std::unordered_map<uint32_t, uint32_t> externalStackOf;  // by external
 
-  // Every external routine, its sites and callers, and by its index the
-  // size an annotation gives it and whether bound mode reached a call of it.
+  // Every external routine, with its sites, its size and whether bound
+  // mode reached a call of it, and every routine calling one.
   ExternalCalls externals;
-  std::vector<std::optional<uint32_t>> externalBytes;
-  std::vector<bool> externalReached;
 
   // Every recursion that bound mode reached, in the order it completed
   // them (callees first); a member's `recursion` is 1 + its index here.
   std::vector<Recursion> recursions;
 
-  // The external routine whose call gave a routine's callee bytes, for the
-  // routines where an external's size beat every routine callee.
-  std::unordered_map<const RoutineEntry*, uint32_t> worstExternal;
+  // What the top routine's own frame holds beyond a call's, which its
+  // total includes: 6 for main, else 0.
+  uint32_t topExtra = 0;
 
   // What lies below the top routine that bound mode cannot see: external
   // routines without a size and recursions without a depth.
@@ -83,10 +81,19 @@ struct BoundFacts {
 const Recursion* recursionOf(const Analysis& analysis,
                              const RoutineEntry& entry);
 
+// The index of the external routine whose size gave the callee bytes of
+// `entry`; none when a routine's total gave them, or nothing did.
+inline std::optional<uint32_t> worstExternalOf(const RoutineEntry& entry) {
+  if (entry.worstExternal == 0) return std::nullopt;
+  return entry.worstExternal - 1;
+}
+
 // Computes, in bound mode, the total and status of `top` (may be null) and
 // of every task of the analysis and every routine they reach, with overhead
-// 9 for every frame and `topOverhead` for the top routine's own; records the
-// recursions and fills analysis.total. Annotations are applied already.
+// 9 for every frame and `topOverhead` for the top routine's own; records
+// how each total counts, the recursions, the external routines reached and
+// the top routine's extra bytes, and fills analysis.total. Annotations are
+// applied already.
 // Returns the annotation errors only the recursions show: members of one
 // recursion annotated with different depths.
 std::vector<AnnotationError> computeBound(Analysis& analysis, RoutineEntry* top,

@@ -45,13 +45,6 @@ struct ListedChain {
 // as the project does.
 std::vector<ListedChain> listChains(const Analysis& analysis);
 
-// How a step of a listed chain counts its bytes.
-enum class StepKind {
-  kFrame,            // one invocation: overhead + params + locals
-  kRecursion,        // bound mode: a recursion, depth x its largest frame
-  kStackAnnotation,  // bound mode: a routine whose annotation is its total
-};
-
 // What one step of a listed chain adds to the chain's total.
 struct StepFigures {
   StepKind kind = StepKind::kFrame;
@@ -65,11 +58,9 @@ struct StepFigures {
   uint32_t bytes = 0;  // the step's share of the chain's total, modulo 2^32
 };
 
-// The figures of `step`, the chain's first step when `first` is set. In
-// bound mode a routine in a recursion stands for its recursion, and one
-// whose stack annotation is its total stands for the annotation; every
-// other step is a frame. The figures of a chain's steps (and of its
-// external routine) add up to its total.
+// The figures of `step`, the chain's first step when `first` is set: in
+// bound mode as its total counts (StepKind), a frame otherwise. The figures
+// of a chain's steps (and of its external routine) add up to its total.
 StepFigures stepFigures(const Analysis& analysis, const RoutineEntry& step,
                         bool first);
 

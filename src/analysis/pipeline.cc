@@ -135,6 +135,7 @@ void computeBoundAnalysis(Analysis& analysis, RoutineEntry* top) {
   if (!errors.empty()) {
     throwAnnotationErrors(analysis.bound.annotationFile, std::move(errors));
   }
+  markUsedAnnotations(analysis.bound);
   addStaleAnnotationWarnings(analysis);
   addBoundWarnings(analysis);
 }
@@ -190,6 +191,7 @@ std::optional<Analysis> analyzeProject(FileSystem& files, Progress& shown,
   if (request.project.empty()) return std::nullopt;
   Analysis analysis;
   analysis.boundMode = request.bound;
+  analysis.stackMargin = request.stackMargin;
   MessageRecorder progress(shown, analysis.messages);
   analysis.applicationMode = !request.target.has_value();
   analysis.target = analysis.applicationMode ? "main" : *request.target;

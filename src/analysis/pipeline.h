@@ -30,6 +30,7 @@ struct AnalysisRequest {
   // Bound mode's annotation file as named; none: the project's .mta file,
   // when there is one.
   std::optional<std::string> annotationFile;
+  StackMargin stackMargin;  // --stack-margin; none given: no margin
 };
 
 // Reads the project file, its modules and its map file, computes every task

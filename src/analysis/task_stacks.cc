@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "analysis/analysis.h"
+#include "analysis/stack_advice.h"
 #include "base/chars.h"
 #include "base/format.h"
 #include "scan/module_lines.h"
@@ -123,6 +124,37 @@ std::optional<uint32_t> neededBytes(const TaskStart& start,
   return taskStackBytes(*task);
 }
 
+// The size of the array of `stack`, or the reason it is not known in
+// `problem`.
+void measureArray(const Analysis& analysis, TaskStack& stack,
+                  std::string& problem) {
+  const ArrayDeclaration& array = *stack.array;
+  const ArraySize size =
+      arraySize(array.view(), analysis.declarations.optionBase1(array.module),
+                [&analysis, &array](std::string_view name) {
+                  return analysis.declarations.constant(array.module,
+                                                        array.routine, name);
+                });
+  stack.arrayBytes = size.bytes;
+  if (!size.bytes) {
+    problem = "the size of " + array.name + " is not known: " + size.problem;
+  }
+}
+
+// The bytes the start's array must hold: its need and the margin, or the
+// reason in `problem` when that exceeds 32 bits.
+void requireMargin(const Analysis& analysis, TaskStack& stack,
+                   std::string& problem) {
+  if (!stack.neededBytes) return;
+  stack.requiredBytes = requiredBytes(*stack.neededBytes, analysis.stackMargin);
+  if (!stack.requiredBytes) {
+    problem = "its need of " + decimal(*stack.neededBytes) +
+              " bytes with the stack margin of " +
+              describeMargin(analysis.stackMargin) +
+              " exceeds 4294967295 bytes";
+  }
+}
+
 // Checks one start.
 TaskStack checkStart(const Analysis& analysis, const PublicArrays& arrays,
                      const TaskStart& start) {
@@ -130,33 +162,16 @@ TaskStack checkStart(const Analysis& analysis, const PublicArrays& arrays,
   stack.start = &start;
   std::string arrayProblem;
   stack.array = findStackArray(analysis, arrays, start, arrayProblem);
-  if (stack.array != nullptr) {
-    const ArrayDeclaration& array = *stack.array;
-    const ArraySize size =
-        arraySize(array.view(), analysis.declarations.optionBase1(array.module),
-                  [&analysis, &array](std::string_view name) {
-                    return analysis.declarations.constant(array.module,
-                                                          array.routine, name);
-                  });
-    stack.arrayBytes = size.bytes;
-    if (!size.bytes) {
-      arrayProblem =
-          "the size of " + array.name + " is not known: " + size.problem;
-    }
-  }
+  if (stack.array != nullptr) measureArray(analysis, stack, arrayProblem);
   std::string needProblem;
   stack.neededBytes = neededBytes(start, needProblem);
+  requireMargin(analysis, stack, needProblem);
   stack.needAtLeast = analysis.boundMode && start.task != nullptr &&
                       start.task->bound == BoundStatus::kAtLeast;
-  if (stack.arrayBytes && stack.neededBytes) {
-    if (*stack.arrayBytes < *stack.neededBytes) {
-      stack.fit = StackFit::kTooSmall;
-      return stack;
-    }
-    if (!stack.needAtLeast) {
-      stack.fit = StackFit::kFits;
-      return stack;
-    }
+  if (stack.arrayBytes && stack.requiredBytes) {
+    stack.fit =
+        fitOf(*stack.arrayBytes, *stack.requiredBytes, stack.needAtLeast);
+    if (stack.fit != StackFit::kUnknown) return stack;
     needProblem = "its need of at least " + decimal(*stack.neededBytes) +
                   " bytes is only a lower bound";
   }
@@ -182,6 +197,41 @@ void warnAt(Analysis& analysis, uint32_t module, Place place, WarningKind kind,
                         std::move(message));
 }
 
+// "needs 141", and with a margin "needs 141 (156 with the stack margin of
+// 10%)".
+std::string needText(const Analysis& analysis, const TaskStack& stack) {
+  std::string text = "needs " + decimal(*stack.neededBytes);
+  if (!analysis.stackMargin.given()) return text;
+  return text + " (" + decimal(*stack.requiredBytes) +
+         " with the stack margin of " + describeMargin(analysis.stackMargin) +
+         ")";
+}
+
+// What the warning about a start whose array is too small says to write:
+// "; smallest safe declaration: Dim S(1 To 152) As Byte", or what the
+// array must hold and why the line cannot be written.
+std::string adviceText(const Analysis& analysis, const TaskStack& stack) {
+  const StackAdvice* advice = stack.advice;
+  if (advice == nullptr) return {};
+  std::string text;
+  if (advice->safe) {
+    text = "; smallest safe declaration: " + advice->declaration;
+    if (advice->atConstant) {
+      text += " at " +
+              placeText(analysis, advice->edit->module, advice->edit->place);
+    }
+  } else {
+    text = "; " + advice->array->name + " must hold " +
+           decimal(advice->requiredBytes) +
+           " bytes, and the line cannot be written: " + advice->reason;
+  }
+  if (advice->requiredBytes > *stack.requiredBytes) {
+    text += " (for the larger need of task " + taskName(*advice->largest) + ")";
+  }
+  if (advice->atLeast) text += " (that need is only a lower bound)";
+  return text;
+}
+
 void warnAbout(Analysis& analysis, const TaskStack& stack) {
   const TaskStart& start = *stack.start;
   const std::string task = taskName(start);
@@ -190,8 +240,8 @@ void warnAbout(Analysis& analysis, const TaskStack& stack) {
     warnAt(analysis, array.module, array.place, WarningKind::kTaskStackTooSmall,
            array.name + " holds " + decimal(*stack.arrayBytes) +
                " bytes, but task " + task + ", started with it at " +
-               placeText(analysis, start.module, start.place) + ", needs " +
-               decimal(*stack.neededBytes));
+               placeText(analysis, start.module, start.place) + ", " +
+               needText(analysis, stack) + adviceText(analysis, stack));
   } else if (stack.fit == StackFit::kUnknown) {
     warnAt(
         analysis, start.module, start.place, WarningKind::kTaskStackUnknown,
@@ -218,12 +268,16 @@ std::string taskName(const TaskStart& start) {
 
 void checkTaskStacks(Analysis& analysis) {
   analysis.taskStacks.reserve(analysis.taskStarts.size());
-  // The first task each array is the stack of, for the shared warnings.
-  std::map<const ArrayDeclaration*, const TaskStart*> firstUse;
   const PublicArrays arrays = publicArraysByModule(analysis);
   for (const TaskStart& start : analysis.taskStarts) {
     analysis.taskStacks.push_back(checkStart(analysis, arrays, start));
-    const TaskStack& stack = analysis.taskStacks.back();
+  }
+  // The warnings say what to write.
+  adviseTaskStacks(analysis);
+  // The first task each array is the stack of, for the shared warnings.
+  std::map<const ArrayDeclaration*, const TaskStart*> firstUse;
+  for (const TaskStack& stack : analysis.taskStacks) {
+    const TaskStart& start = *stack.start;
     warnAbout(analysis, stack);
     if (stack.array == nullptr) continue;
     const auto [first, isNew] = firstUse.emplace(stack.array, &start);

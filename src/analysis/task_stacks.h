@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/stack_margin.h"
 #include "scan/project_declarations.h"
 #include "scan/task_starts.h"
 
@@ -15,12 +16,7 @@ namespace memtally {
 
 struct Analysis;
 
-// What the check of one task start found.
-enum class StackFit {
-  kFits,      // the array holds at least what the task needs
-  kTooSmall,  // the array holds less
-  kUnknown,   // the array's size or the task's need is not known
-};
+struct StackAdvice;
 
 // The check of one task start.
 struct TaskStack {
@@ -28,16 +24,23 @@ struct TaskStack {
   const ArrayDeclaration* array = nullptr;  // null when not found
   std::optional<uint32_t> arrayBytes;       // what the array holds
   std::optional<uint32_t> neededBytes;      // the task's total and 6
+  // What the array must hold: the need and the margin of --stack-margin;
+  // the need itself without one.
+  std::optional<uint32_t> requiredBytes;
   // Bound mode: the need is only a lower bound. An array below it is too
   // small all the same; one that holds it cannot be checked.
   bool needAtLeast = false;
   StackFit fit = StackFit::kUnknown;
   std::string problem;  // why it cannot be checked; empty when it can
+  // What to write instead of the array's declaration, or why it is not
+  // made smaller; null when there is nothing to say. Shared by every start
+  // on the same array.
+  const StackAdvice* advice = nullptr;
 
-  // The bytes the array holds beyond the need; negative when too small.
-  // Only for a start whose fit is known.
+  // The bytes the array holds beyond what it must hold; negative when too
+  // small. Only for a start whose fit is known.
   int64_t spareBytes() const {
-    return int64_t{*arrayBytes} - int64_t{*neededBytes};
+    return int64_t{*arrayBytes} - int64_t{*requiredBytes};
   }
 };
 

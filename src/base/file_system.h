@@ -4,8 +4,11 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "base/file_replace.h"
 #include "base/line_reader.h"
 
 namespace memtally {
@@ -20,6 +23,16 @@ class FileSystem {
   // when the path names anything but a regular file: a directory, a FIFO, a
   // device).
   virtual std::unique_ptr<LineReader> open(const std::string& path) = 0;
+
+  // Reads the file at path whole, as bytes, for --fix; none where open
+  // would give nothing.
+  virtual std::optional<std::string> readAll(const std::string& path) = 0;
+
+  // Replaces the text of the file at path, which held `before` when it was
+  // read, by `after`, whole or not at all. Returns why it did not; empty
+  // when it did.
+  virtual std::string replace(const std::string& path, std::string_view before,
+                              std::string_view after) = 0;
 };
 
 // The files on disk, relative names taken from the current directory.
@@ -27,6 +40,15 @@ class DiskFileSystem : public FileSystem {
  public:
   std::unique_ptr<LineReader> open(const std::string& path) override {
     return LineReader::openFile(path);
+  }
+
+  std::optional<std::string> readAll(const std::string& path) override {
+    return readRegularFile(path);
+  }
+
+  std::string replace(const std::string& path, std::string_view before,
+                      std::string_view after) override {
+    return replaceFile(path, before, after);
   }
 };
 
@@ -41,6 +63,28 @@ class MemoryFileSystem : public FileSystem {
     const auto it = files_.find(path);
     if (it == files_.end()) return nullptr;
     return std::make_unique<LineReader>(it->second);
+  }
+
+  std::optional<std::string> readAll(const std::string& path) override {
+    const auto it = files_.find(path);
+    if (it == files_.end()) return std::nullopt;
+    return it->second;
+  }
+
+  std::string replace(const std::string& path, std::string_view before,
+                      std::string_view after) override {
+    const auto it = files_.find(path);
+    if (it == files_.end()) return "it is not a regular file";
+    if (it->second != before) return "it changed since it was read";
+    it->second = after;
+    return {};
+  }
+
+  // The text of the file at path; empty when there is none.
+  const std::string& text(const std::string& path) const {
+    static const std::string kNone;
+    const auto it = files_.find(path);
+    return it == files_.end() ? kNone : it->second;
   }
 
  private:

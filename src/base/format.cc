@@ -31,4 +31,23 @@ std::string decimal(uint64_t value) {
   return out;
 }
 
+std::string nameList(std::span<const std::string_view> first, size_t total,
+                     LastJoin last) {
+  const bool whole = first.size() >= total;
+  std::string text;
+  for (size_t i = 0; i < first.size(); ++i) {
+    if (i > 0) {
+      text += whole && last == LastJoin::kAnd && i + 1 == first.size() ? " and "
+                                                                       : ", ";
+    }
+    text += first[i];
+  }
+  if (!whole) {
+    text += " and ";
+    appendUnsigned(text, total - first.size());
+    text += " more";
+  }
+  return text;
+}
+
 }  // namespace memtally

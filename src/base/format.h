@@ -3,7 +3,9 @@
 #ifndef MEMTALLY_BASE_FORMAT_H_
 #define MEMTALLY_BASE_FORMAT_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,6 +26,16 @@ void appendBlanks(std::string& out, size_t count);
 
 // Returns value in decimal ("%u", "%lu").
 std::string decimal(uint64_t value);
+
+// How the last two names of a list given whole are joined.
+enum class LastJoin { kComma, kAnd };
+
+// Names a list of `total` names as a message does: `first`, its first few,
+// separated by ", ", then " and N more" for the N not given ("A, B, C and
+// 2 more"). With LastJoin::kAnd, a list given whole joins its last two
+// names with " and " ("A, B and C").
+std::string nameList(std::span<const std::string_view> first, size_t total,
+                     LastJoin last = LastJoin::kComma);
 
 }  // namespace memtally
 

@@ -80,6 +80,21 @@ size_t plainRunLength(const char* run, size_t limit) {
 
 }  // namespace
 
+std::optional<std::string> readRegularFile(const std::string& path) {
+  std::FILE* file = openRegularFile(path);
+  if (file == nullptr) return std::nullopt;
+  std::string text;
+  const std::unique_ptr<char[]> buffer(new char[kChunkSize]);
+  size_t got = 0;
+  while ((got = std::fread(buffer.get(), 1, kChunkSize, file)) > 0) {
+    text.append(buffer.get(), got);
+  }
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) return std::nullopt;
+  return text;
+}
+
 LineReader::LineReader(std::string text) : text_(std::move(text)) {}
 
 LineReader::LineReader(std::FILE* file) : file_(file) {}
@@ -111,6 +126,7 @@ bool LineReader::appendChunk() {
 bool LineReader::refill() {
   if (file_ == nullptr) return false;
   const size_t got = readChunk();
+  dropped_ += text_.size();
   text_.assign(chunk_.get(), got);
   pos_ = 0;
   return got > 0;
@@ -119,6 +135,7 @@ bool LineReader::refill() {
 void LineReader::ensureUnread(size_t count) {
   if (file_ == nullptr) return;
   while (text_.size() - pos_ < count) {
+    dropped_ += pos_;
     text_.erase(0, pos_);
     pos_ = 0;
     if (!appendChunk()) return;
@@ -166,6 +183,7 @@ bool LineReader::carriageReturnLinesFollow(size_t next) {
   // What a file holds from pos_ on is kept, and its next chunks are added
   // only until the next line end is seen.
   if (file_ != nullptr) {
+    dropped_ += pos_;
     text_.erase(0, pos_);
     next -= pos_;
     pos_ = 0;
@@ -210,6 +228,7 @@ bool LineReader::readLine(std::string& line, size_t capacity) {
   nulColumn_ = 0;
   if (ended_) return false;
   if (atStart_) skipByteOrderMark();
+  lineOffset_ = dropped_ + pos_;
   bool gotAny = false;
   while (line.size() < capacity) {
     if (pos_ >= text_.size() && !refill()) {
@@ -260,6 +279,8 @@ bool LineReader::readLine(std::string& line, size_t capacity) {
 
 bool LineReader::rewind() {
   pos_ = 0;
+  dropped_ = 0;
+  lineOffset_ = 0;
   atStart_ = true;
   lineEnds_ = LineEnds::kUnknown;
   ended_ = false;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,10 @@ class LineReader {
   // last read began: 1, or further on for the rest of a cut line.
   uint32_t lineColumn() const { return column_; }
 
+  // Where the line last read began in the text: the bytes before it, a
+  // byte-order mark and the line ends counted as they stand.
+  uint64_t lineOffset() const { return lineOffset_; }
+
   // The byte column on its physical line of a NUL byte that ended the text
   // of the line last read; 0 when the line held none.
   uint32_t nulColumn() const { return nulColumn_; }
@@ -108,12 +113,18 @@ class LineReader {
   uint32_t lineNumber_ = 0;    // physical line where the last line began
   bool cut_ = false;           // the last line was cut at the capacity
   uint32_t cutLength_ = 0;     // bytes the last line took, before any NUL
+  uint64_t dropped_ = 0;       // bytes of the text before text_[0]
+  uint64_t lineOffset_ = 0;    // where the last line began in the text
   uint32_t column_ = 1;        // column where the last line began
   uint32_t nulColumn_ = 0;     // column of a NUL in the last line; 0: none
   uint32_t earlyEndLine_ = 0;  // line of a 0x1A with text after it
   bool looksLikeUtf16_ = false;
   LineEnds lineEnds_ = LineEnds::kUnknown;  // decided at the first line end
 };
+
+// Reads the file at `path` whole, as bytes, when LineReader::openFile would
+// open it; none when it would not, or when reading fails.
+std::optional<std::string> readRegularFile(const std::string& path);
 
 }  // namespace memtally
 

@@ -31,7 +31,16 @@ constexpr char kUsage[] =
     "  --path          print the deepest call chain of the estimate and of "
     "each task\n"
     "  --tasks         check every task's stack array against what the task "
-    "needs\n"
+    "needs,\n"
+    "                  and say what to declare where it is too small\n"
+    "  --stack-margin=BYTES|PERCENT%\n"
+    "                  add BYTES, or PERCENT of the need rounded up, to every\n"
+    "                  task's need in --tasks, --check, --budget and --fix\n"
+    "  --fix           rewrite the declaration of every task stack array that "
+    "is\n"
+    "                  too small, where the line can be written; not with "
+    "--json\n"
+    "                  or --dot\n"
     "  --bound         count every call, take sizes and depths from the\n"
     "                  annotation file, and say whether each total is a "
     "bound\n"
@@ -69,6 +78,50 @@ std::string optionValue(const std::vector<std::string>& args, size_t& i,
   return args[++i];
 }
 
+StackMargin marginValue(const std::string& text) {
+  const std::optional<StackMargin> margin = parseStackMargin(text);
+  if (!margin) {
+    throw FatalError("Invalid stack margin \"" + text +
+                     "\" for option --stack-margin.\n");
+  }
+  return *margin;
+}
+
+// --fix writes files, and a document run's standard output is the
+// document only.
+void refuseFixWithDocument(const CommandLine& line) {
+  if (line.fix && line.document()) {
+    throw FatalError("Option --fix cannot be combined with --json or --dot.\n");
+  }
+}
+
+// Sets the option without a value `name`; false when there is no such
+// option.
+bool setFlag(std::string_view name, CommandLine& line) {
+  if (name == "--path") {
+    line.path = true;
+  } else if (name == "--bound") {
+    line.bound = true;
+  } else if (name == "--tasks") {
+    line.tasks = true;
+  } else if (name == "--check") {
+    line.check = true;
+  } else if (name == "--json") {
+    line.json = true;
+  } else if (name == "--dot") {
+    line.dot = true;
+  } else if (name == "--fix") {
+    line.fix = true;
+  } else {
+    return false;
+  }
+  if (line.json && line.dot) {
+    throw FatalError("Options --json and --dot cannot be combined.\n");
+  }
+  refuseFixWithDocument(line);
+  return true;
+}
+
 uint32_t budgetValue(const std::string& text) {
   const std::optional<uint32_t> bytes = parseByteCount(text);
   if (!bytes) {
@@ -99,32 +152,14 @@ bool parseLongOption(const std::vector<std::string>& args, size_t& i,
         args, i, equals, "Missing byte count for option --budget.\n"));
     return true;
   }
+  if (name == "--stack-margin") {
+    line.stackMargin = marginValue(optionValue(
+        args, i, equals, "Missing stack margin for option --stack-margin.\n"));
+    return true;
+  }
   // The options without a value know no "=VALUE" form.
   if (equals == std::string::npos) {
-    if (name == "--path") {
-      line.path = true;
-      return true;
-    }
-    if (name == "--bound") {
-      line.bound = true;
-      return true;
-    }
-    if (name == "--tasks") {
-      line.tasks = true;
-      return true;
-    }
-    if (name == "--check") {
-      line.check = true;
-      return true;
-    }
-    if (name == "--json" || name == "--dot") {
-      if (name == "--json") line.json = true;
-      if (name == "--dot") line.dot = true;
-      if (line.json && line.dot) {
-        throw FatalError("Options --json and --dot cannot be combined.\n");
-      }
-      return true;
-    }
+    if (setFlag(name, line)) return true;
     if (name == "--help") {
       line.help = true;
       return false;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/stack_margin.h"
+
 namespace memtally {
 
 // What the command line asks for.
@@ -29,6 +31,9 @@ struct CommandLine {
   bool check = false;  // --check: print the warnings
   bool json = false;   // --json: write the JSON document
   bool dot = false;    // --dot: write the call graph
+  // --stack-margin: added to every task's need; none given: no margin.
+  StackMargin stackMargin;
+  bool fix = false;  // --fix: rewrite the stack arrays that are too small
 
   // True when standard output carries a document instead of the report.
   bool document() const { return json || dot; }

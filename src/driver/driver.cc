@@ -6,6 +6,7 @@
 #include "base/options.h"
 #include "base/version.h"
 #include "driver/command_line.h"
+#include "driver/stack_fix.h"
 #include "report/budget.h"
 #include "report/console_progress.h"
 #include "report/dot_report.h"
@@ -77,7 +78,7 @@ std::optional<Analysis> writeDocument(FileSystem& files, Console& console,
   std::optional<Analysis> analysis =
       analyzeProject(files, progress, clock,
                      {*line.project, line.target, line.options | OPT_CALLERS,
-                      line.bound, line.annotations});
+                      line.bound, line.annotations, line.stackMargin});
   if (!analysis) return analysis;
   if (line.json) {
     // The document says what standard error will say after it.
@@ -90,18 +91,29 @@ std::optional<Analysis> writeDocument(FileSystem& files, Console& console,
   return analysis;
 }
 
-// Analyses the project and prints the text report, then the warnings of
-// --check. Returns the analysis; none for an empty project name.
+// Analyses the project and prints the text report, then what --fix did,
+// then the warnings of --check. Returns the analysis; none for an empty
+// project name. Files --fix could not write end the run, once it has
+// written the others.
 std::optional<Analysis> processProject(FileSystem& files, Console& console,
                                        const Clock& clock,
                                        const CommandLine& line) {
+  std::optional<SnapshotFileSystem> snapshots;
+  if (line.fix) snapshots.emplace(files);
   ReportProgress progress(console);
-  std::optional<Analysis> analysis = analyzeProject(
-      files, progress, clock,
-      {*line.project, line.target, line.options, line.bound, line.annotations});
+  std::optional<Analysis> analysis =
+      analyzeProject(snapshots ? *snapshots : files, progress, clock,
+                     {*line.project, line.target, line.options, line.bound,
+                      line.annotations, line.stackMargin});
   if (!analysis) return analysis;
   writeTextReport(console, *analysis, line.options, line.path, line.tasks);
+  FixOutcome fixed;
+  if (snapshots) {
+    fixed = fixTaskStacks(*snapshots, *analysis);
+    console.out(fixed.report);
+  }
   if (line.check) printWarnings(console, analysis->warnings);
+  if (!fixed.refused.empty()) throw FatalError(fixed.refused);
   return analysis;
 }
 

@@ -162,11 +162,17 @@ GateReason taskReason(const Analysis& analysis, const TaskStack& stack) {
     reason.column = start.place.column;
   }
   if (stack.fit == StackFit::kTooSmall) {
+    const StackMargin& margin = analysis.stackMargin;
+    std::string need = decimal(*stack.neededBytes) + " bytes of stack";
+    if (margin.given()) {
+      need += " (" + decimal(*stack.requiredBytes) +
+              " with the stack margin of " + describeMargin(margin) + ")";
+    }
     reason.kind = "task-stack-too-small";
-    reason.text =
-        "Task " + task + " needs " + (stack.needAtLeast ? "at least " : "") +
-        decimal(*stack.neededBytes) + " bytes of stack, but " +
-        stack.array->name + " holds " + decimal(*stack.arrayBytes) + " bytes";
+    reason.text = "Task " + task + " needs " +
+                  (stack.needAtLeast ? "at least " : "") + need + ", but " +
+                  stack.array->name + " holds " + decimal(*stack.arrayBytes) +
+                  " bytes";
   } else {
     reason.kind = "task-stack-unchecked";
     reason.text =

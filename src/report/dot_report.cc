@@ -82,8 +82,11 @@ void appendArrays(std::string& label,
   for (const TaskStack* stack : stacks) {
     label += "\narray ";
     label += stack->start->stackArgument ? *stack->start->stackArgument : "?";
-    if (stack->arrayBytes)
-      label += " " + decimal(*stack->arrayBytes) + " bytes";
+    if (stack->arrayBytes) {
+      label += ' ';
+      appendUnsigned(label, *stack->arrayBytes);
+      label += " bytes";
+    }
     if (stack->fit == StackFit::kTooSmall) label += ": too small";
     if (stack->fit == StackFit::kUnknown) label += ": unchecked";
   }
@@ -100,8 +103,7 @@ std::string nodeLabel(const Graph& graph, const Analysis& analysis,
   if (!isComputed(entry)) return label + "\nnot reached";
   label += '\n';
   label += bytesText(analysis, entry, entry.totalBytes);
-  if (analysis.boundMode &&
-      stepFigures(analysis, entry, false).kind == StepKind::kStackAnnotation) {
+  if (analysis.boundMode && entry.step == StepKind::kStackAnnotation) {
     label += "\nstack annotation";
   }
   if ((entry.flags & ROUTINE_TASK) != 0) {
@@ -166,95 +168,107 @@ void appendRecursionHeading(std::string& out, const Analysis& analysis,
   }
 }
 
-// The drawn routines of one cluster: those in no recursion drawn inside it,
-// then each such recursion as a cluster of its own.
+// What one module cluster draws: the routines in no recursion drawn inside
+// it, then the recursions whose parent it is, by index.
 struct ClusterNodes {
   std::vector<const RoutineEntry*> own;
-  std::vector<std::pair<size_t, std::vector<const RoutineEntry*>>> recursions;
+  std::vector<size_t> recursions;
 };
 
-// Puts every drawn routine into its cluster, or its recursion's, in table
-// order; the recursions drawn beside the modules' clusters go to `beside`.
-std::vector<ClusterNodes> gatherClusters(
-    const Graph& graph, const Analysis& analysis, const RecursionLayout& layout,
-    std::vector<std::pair<size_t, std::vector<const RoutineEntry*>>>& beside) {
-  std::vector<ClusterNodes> clusters(analysis.modules.size() + 1);
-  // Where each recursion's members go, once it has its first.
-  std::unordered_map<size_t, std::vector<const RoutineEntry*>*> slots;
+// Every drawn routine in its place, in table order: in its module's
+// cluster, or among the members of its recursion; each recursion goes to
+// its parent cluster, or `beside` the clusters, in the table order of its
+// first member.
+struct ClusterLayout {
+  std::vector<ClusterNodes> clusters;  // by module, then the map file
+  std::vector<std::vector<const RoutineEntry*>> members;  // by recursion
+  std::vector<size_t> beside;
+};
+
+ClusterLayout gatherClusters(const Graph& graph, const Analysis& analysis) {
+  const RecursionLayout layout = layOutRecursions(analysis);
+  ClusterLayout gathered;
+  gathered.clusters.resize(analysis.modules.size() + 1);
+  gathered.members.resize(layout.parent.size());
   for (const RoutineEntry* entry : analysis.table->entries) {
     if (graph.ids.count(entry) == 0) continue;
     const size_t cluster = clusterOf(analysis, *entry);
     if (!analysis.boundMode || entry->recursion == 0) {
-      clusters[cluster].own.push_back(entry);
+      gathered.clusters[cluster].own.push_back(entry);
       continue;
     }
     const size_t recursion = entry->recursion - 1;
-    auto slot = slots.find(recursion);
-    if (slot == slots.end()) {
+    std::vector<const RoutineEntry*>& members = gathered.members[recursion];
+    if (members.empty()) {
       const size_t parent = layout.parent[recursion];
-      auto& list = parent == RecursionLayout::kTopLevel
-                       ? beside
-                       : clusters[parent].recursions;
-      list.emplace_back(recursion, std::vector<const RoutineEntry*>());
-      slot = slots.emplace(recursion, &list.back().second).first;
+      (parent == RecursionLayout::kTopLevel
+           ? gathered.beside
+           : gathered.clusters[parent].recursions)
+          .push_back(recursion);
     }
-    slot->second->push_back(entry);
+    members.push_back(entry);
   }
-  return clusters;
+  return gathered;
+}
+
+// A recursion's cluster with its members' nodes, indented by `indent`.
+void appendRecursionCluster(Graph& graph, const Analysis& analysis,
+                            size_t recursion,
+                            const std::vector<const RoutineEntry*>& members,
+                            size_t indent, bool qualified) {
+  appendRecursionHeading(graph.text, analysis, recursion, indent);
+  for (const RoutineEntry* entry : members) {
+    appendNode(graph, analysis, *entry, indent + 2, qualified);
+  }
+  appendBlanks(graph.text, indent);
+  graph.text += "}\n";
 }
 
 // One cluster per module with drawn routines, in project-file order, then
 // the recursions drawn beside them.
 void appendClusters(Graph& graph, const Analysis& analysis) {
-  const RecursionLayout layout = layOutRecursions(analysis);
-  std::vector<std::pair<size_t, std::vector<const RoutineEntry*>>> beside;
-  const std::vector<ClusterNodes> clusters =
-      gatherClusters(graph, analysis, layout, beside);
-  for (size_t c = 0; c < clusters.size(); ++c) {
-    if (clusters[c].own.empty() && clusters[c].recursions.empty()) continue;
+  const ClusterLayout layout = gatherClusters(graph, analysis);
+  for (size_t c = 0; c < layout.clusters.size(); ++c) {
+    const ClusterNodes& cluster = layout.clusters[c];
+    if (cluster.own.empty() && cluster.recursions.empty()) continue;
     graph.text += "  subgraph ";
     graph.text += dotClusterId(c);
     graph.text += " {\n    label=";
     appendDotString(graph.text, clusterLabel(analysis, c));
     graph.text += ";\n";
-    for (const RoutineEntry* entry : clusters[c].own) {
+    for (const RoutineEntry* entry : cluster.own) {
       appendNode(graph, analysis, *entry, 4, false);
     }
-    for (const auto& [recursion, members] : clusters[c].recursions) {
-      appendRecursionHeading(graph.text, analysis, recursion, 4);
-      for (const RoutineEntry* entry : members) {
-        appendNode(graph, analysis, *entry, 6, false);
-      }
-      graph.text += "    }\n";
+    for (const size_t recursion : cluster.recursions) {
+      appendRecursionCluster(graph, analysis, recursion,
+                             layout.members[recursion], 4, false);
     }
     graph.text += "  }\n";
   }
-  for (const auto& [recursion, members] : beside) {
-    appendRecursionHeading(graph.text, analysis, recursion, 2);
-    for (const RoutineEntry* entry : members) {
-      appendNode(graph, analysis, *entry, 4, true);
-    }
-    graph.text += "  }\n";
+  for (const size_t recursion : layout.beside) {
+    appendRecursionCluster(graph, analysis, recursion,
+                           layout.members[recursion], 2, true);
   }
 }
 
 // Bound mode: a node for every external routine that a counted call
 // reaches, dashed and rounded, with its annotated size.
 void appendExternals(Graph& graph, const Analysis& analysis) {
-  const BoundFacts& bound = analysis.bound;
-  const auto& routines = bound.externals.routines();
+  const auto& routines = analysis.bound.externals.routines();
   for (size_t i = 0; i < routines.size(); ++i) {
-    if (i >= bound.externalReached.size() || !bound.externalReached[i]) {
-      continue;
-    }
-    const std::optional<uint32_t> size =
-        i < bound.externalBytes.size() ? bound.externalBytes[i] : std::nullopt;
+    const ExternalRoutine& external = routines[i];
+    if (!external.reached) continue;
     graph.text += "  ";
     graph.text += dotExternalNodeId(i);
     graph.text += " [label=";
-    appendDotString(graph.text, routines[i].name + "\n" +
-                                    (size ? decimal(*size) + " bytes"
-                                          : std::string("size unknown")));
+    std::string label = external.name + "\n";
+    if (external.size) {
+      appendUnsigned(label, external.size->bytes);
+      label += " bytes";
+    } else {
+      label += "size unknown";
+    }
+    appendDotString(graph.text, label);
     graph.text += ", style=\"rounded,dashed\"];\n";
   }
 }
@@ -284,19 +298,17 @@ void appendEdges(Graph& graph, const Analysis& analysis) {
 // Bound mode: an edge per drawn routine's call of a drawn external
 // routine, red and thick where it ends a deepest chain.
 void appendExternalEdges(Graph& graph, const Analysis& analysis) {
-  const BoundFacts& bound = analysis.bound;
-  for (const ExternalCall& call : bound.externals.calls()) {
+  const ExternalCalls& externals = analysis.bound.externals;
+  for (const ExternalCall& call : externals.calls()) {
     if (graph.ids.count(call.caller) == 0 ||
-        call.routine >= bound.externalReached.size() ||
-        !bound.externalReached[call.routine]) {
+        !externals.routines()[call.routine].reached) {
       continue;
     }
     graph.text += "  ";
     graph.text += dotNodeId(graph.ids.at(call.caller));
     graph.text += " -> ";
     graph.text += dotExternalNodeId(call.routine);
-    const auto worst = bound.worstExternal.find(call.caller);
-    if (worst != bound.worstExternal.end() && worst->second == call.routine &&
+    if (worstExternalOf(*call.caller) == call.routine &&
         graph.onChains.count(call.caller) != 0) {
       graph.text += " [color=red, penwidth=2.5]";
     }

@@ -13,12 +13,12 @@ namespace {
 void worstExternal(JsonWriter& json, const Analysis& analysis,
                    const RoutineEntry& entry) {
   json.key("worstExternal");
-  const auto found = analysis.bound.worstExternal.find(&entry);
-  if (found == analysis.bound.worstExternal.end()) {
+  const std::optional<uint32_t> external = worstExternalOf(entry);
+  if (!external) {
     json.null();
     return;
   }
-  json.string(analysis.bound.externals.routines()[found->second].name);
+  json.string(analysis.bound.externals.routines()[*external].name);
 }
 
 void writeRecursion(JsonWriter& json, const Analysis& analysis,
@@ -82,18 +82,22 @@ void writeExternalCalls(JsonWriter& json, const Analysis& analysis) {
   json.key("externalCalls");
   json.beginArray();
   for (uint32_t i = 0; i < routines.size(); ++i) {
+    const ExternalRoutine& external = routines[i];
     json.beginObject();
-    member(json, "name", routines[i].name);
-    optionalNumber(
-        json, "stackBytes",
-        i < bound.externalBytes.size() ? bound.externalBytes[i] : std::nullopt);
+    member(json, "name", external.name);
+    json.key("stackBytes");
+    if (external.size) {
+      json.number(external.size->bytes);
+    } else {
+      json.null();
+    }
     json.key("reached");
-    json.boolean(i < bound.externalReached.size() && bound.externalReached[i]);
+    json.boolean(external.reached);
     json.key("callers");
     json.beginInlineArray();
     for (const RoutineEntry* caller : callers[i]) json.string(caller->fullName);
     json.endArray();
-    writeSites(json, analysis, routines[i]);
+    writeSites(json, analysis, external);
     json.endObject();
   }
   json.endArray();

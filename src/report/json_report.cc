@@ -13,6 +13,7 @@
 #include "base/version.h"
 #include "report/budget.h"
 #include "report/json_bound.h"
+#include "report/json_stack_fix.h"
 #include "report/json_writer.h"
 #include "report/listings.h"
 #include "scan/scanner.h"
@@ -184,6 +185,9 @@ void writeTaskStart(JsonWriter& json, const Analysis& analysis,
   }
   optionalNumber(json, "arrayBytes", stack.arrayBytes);
   optionalNumber(json, "neededBytes", stack.neededBytes);
+  if (analysis.stackMargin.given()) {
+    optionalNumber(json, "requiredBytes", stack.requiredBytes);
+  }
   if (analysis.boundMode) {
     // The need's status is its task's; none where the need is unknown.
     json.key("bound");
@@ -211,6 +215,7 @@ void writeTaskStart(JsonWriter& json, const Analysis& analysis,
   } else {
     json.null();
   }
+  writeStackFix(json, analysis, stack);
   json.endObject();
 }
 
@@ -461,6 +466,7 @@ void writeJsonReport(Console& console, const Analysis& analysis,
   writeEstimate(json, analysis);
   writeRoutines(json, analysis);
   writeTasks(json, analysis);
+  writeStackMargin(json, analysis);
   writeTaskStarts(json, analysis);
   writeUnused(json, *analysis.table);
   json.key("chains");

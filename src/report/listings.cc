@@ -4,7 +4,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "analysis/bound.h"
@@ -82,16 +81,19 @@ void appendExternalLine(std::string& out, std::string_view name,
 }
 
 // The external routines each routine calls, by their index, largest size
-// first and those without one last; empty outside bound mode.
+// first and those without one last; none outside bound mode.
 class ExternalCallees {
  public:
-  explicit ExternalCallees(const BoundFacts* bound) : bound_(bound) {
+  ExternalCallees(const RoutineTable& table, const BoundFacts* bound)
+      : bound_(bound) {
     if (bound_ == nullptr) return;
-    for (const ExternalCall& call : bound_->externals.calls()) {
-      byCaller_[call.caller].push_back(call.routine);
-    }
-    for (auto& [caller, routines] : byCaller_) {
-      std::stable_sort(routines.begin(), routines.end(),
+    byCaller_ =
+        bound_->externals.byCaller(static_cast<uint32_t>(table.entries.size()));
+    const std::vector<uint32_t>& start = byCaller_.start;
+    for (size_t i = 0; i + 1 < start.size(); ++i) {
+      if (start[i + 1] - start[i] < 2) continue;
+      std::stable_sort(byCaller_.routines.begin() + start[i],
+                       byCaller_.routines.begin() + start[i + 1],
                        [this](uint32_t a, uint32_t b) {
                          const std::optional<uint32_t> sizeA = sizeOf(a);
                          const std::optional<uint32_t> sizeB = sizeOf(b);
@@ -100,16 +102,19 @@ class ExternalCallees {
     }
   }
 
-  const std::vector<uint32_t>& of(const RoutineEntry& caller) const {
-    static const std::vector<uint32_t> kNone;
-    const auto found = byCaller_.find(&caller);
-    return found == byCaller_.end() ? kNone : found->second;
+  std::span<const uint32_t> of(const RoutineEntry& caller) const {
+    if (bound_ == nullptr) return {};
+    const std::vector<uint32_t>& start = byCaller_.start;
+    return std::span(byCaller_.routines)
+        .subspan(start[caller.position],
+                 start[caller.position + 1] - start[caller.position]);
   }
 
   std::optional<uint32_t> sizeOf(uint32_t external) const {
-    return external < bound_->externalBytes.size()
-               ? bound_->externalBytes[external]
-               : std::nullopt;
+    const std::optional<ExternalSize>& size =
+        bound_->externals.routines()[external].size;
+    if (!size) return std::nullopt;
+    return size->bytes;
   }
 
   std::string_view nameOf(uint32_t external) const {
@@ -118,7 +123,7 @@ class ExternalCallees {
 
  private:
   const BoundFacts* bound_;
-  std::unordered_map<const RoutineEntry*, std::vector<uint32_t>> byCaller_;
+  CallsByCaller byCaller_;
 };
 
 // The callee lines of `entry`: its routines by compareByTotal and, in bound
@@ -127,7 +132,7 @@ class ExternalCallees {
 void appendCallees(std::string& out, const RoutineEntry& entry,
                    const ExternalCallees& externals) {
   const std::vector<const RoutineEntry*> callees = calleesByTotal(entry);
-  const std::vector<uint32_t>& outside = externals.of(entry);
+  const std::span<const uint32_t> outside = externals.of(entry);
   size_t next = 0;
   for (const RoutineEntry* callee : callees) {
     for (; next < outside.size(); ++next) {
@@ -215,7 +220,7 @@ int compareByRoutineName(const RoutineEntry& a, const RoutineEntry& b) {
 }
 
 int compareByFullName(const RoutineEntry& a, const RoutineEntry& b) {
-  return compareBytes(a.foldedName, b.foldedName);
+  return compareBytes(a.foldedName(), b.foldedName());
 }
 
 std::vector<const RoutineEntry*> fullNameOrder(const RoutineTable& table) {
@@ -238,7 +243,7 @@ void printDetailedAnalysis(const RoutineTable& table, Console& console,
   std::string heading;
   appendDetailedHeading(heading);
   console.out(heading);
-  printRoutineRows(console, table, ExternalCallees(bound));
+  printRoutineRows(console, table, ExternalCallees(table, bound));
   printTaskBlock(console, table);
 }
 
@@ -265,7 +270,8 @@ void printCallers(std::span<const RoutineEntry* const> order,
   bool first = true;
   for (const RoutineEntry* entry : order) {
     if (!entry->callers || entry->callers->items.empty()) continue;
-    out.assign("\n");
+    out.clear();
+    out.push_back('\n');
     if (first) {
       out.append("\nRoutines and their callers:\n");
       out.append(kRule);

@@ -19,9 +19,10 @@ void appendName(std::string& out, std::string_view text, size_t width) {
   out.push_back(' ');
 }
 
-// Appends a byte count right-aligned in six columns and a blank, "-" when
-// it is not known.
-void appendBytes(std::string& out, std::optional<int64_t> bytes) {
+// Appends a byte count right-aligned in `width` columns, "-" when it is
+// not known.
+void appendBytes(std::string& out, std::optional<int64_t> bytes,
+                 size_t width = 6) {
   std::string number = "-";
   if (bytes) {
     number.clear();
@@ -29,18 +30,28 @@ void appendBytes(std::string& out, std::optional<int64_t> bytes) {
     appendUnsigned(number,
                    static_cast<uint64_t>(*bytes < 0 ? -*bytes : *bytes));
   }
-  if (number.size() < 6) appendBlanks(out, 6 - number.size());
+  if (number.size() < width) appendBlanks(out, width - number.size());
   out.append(number);
+}
+
+std::optional<int64_t> known(std::optional<uint32_t> bytes) {
+  return bytes ? std::optional<int64_t>(*bytes) : std::nullopt;
+}
+
+// "Main.bas:6", where a place of a module stands.
+std::string placeText(const Analysis& analysis, uint32_t module,
+                      const Place& place) {
+  std::string text = module < analysis.modules.size()
+                         ? analysis.modules[module].file
+                         : std::string("?");
+  text.push_back(':');
+  appendUnsigned(text, place.line);
+  return text;
 }
 
 std::string declaredAt(const Analysis& analysis, const TaskStack& stack) {
   if (stack.array == nullptr) return "-";
-  std::string text = stack.array->module < analysis.modules.size()
-                         ? analysis.modules[stack.array->module].file
-                         : std::string("?");
-  text.push_back(':');
-  appendUnsigned(text, stack.array->place.line);
-  return text;
+  return placeText(analysis, stack.array->module, stack.array->place);
 }
 
 std::string row(const Analysis& analysis, const TaskStack& stack) {
@@ -50,13 +61,14 @@ std::string row(const Analysis& analysis, const TaskStack& stack) {
   appendName(out, start.stackArgument ? *start.stackArgument : "-",
              kArrayWidth);
   appendName(out, declaredAt(analysis, stack), kPlaceWidth);
-  appendBytes(out, stack.arrayBytes ? std::optional<int64_t>(*stack.arrayBytes)
-                                    : std::nullopt);
+  appendBytes(out, known(stack.arrayBytes));
   out.push_back(' ');
-  appendBytes(out, stack.neededBytes
-                       ? std::optional<int64_t>(*stack.neededBytes)
-                       : std::nullopt);
+  appendBytes(out, known(stack.neededBytes));
   out.push_back(' ');
+  if (analysis.stackMargin.given()) {
+    appendBytes(out, known(stack.requiredBytes), 7);
+    out.push_back(' ');
+  }
   appendBytes(out, stack.fit != StackFit::kUnknown
                        ? std::optional<int64_t>(stack.spareBytes())
                        : std::nullopt);
@@ -72,19 +84,90 @@ std::string row(const Analysis& analysis, const TaskStack& stack) {
   return out;
 }
 
+// The line under the row of a start whose array is too small or of no
+// known size: the declaration to write, or what the array must hold and
+// why the line cannot be written.
+std::string adviceLine(const Analysis& analysis, const StackAdvice& advice,
+                       const TaskStack& stack) {
+  std::string out;
+  if (advice.safe) {
+    out = "  Smallest safe declaration: " + advice.declaration + " (" +
+          placeText(analysis, advice.edit->module, advice.edit->place) + ", " +
+          decimal(static_cast<uint64_t>(*advice.deltaBytes())) + " bytes more";
+  } else {
+    out = "  Declaration to change by hand: " + advice.array->name +
+          " must hold " + decimal(advice.requiredBytes) + " bytes (" +
+          placeText(analysis, advice.array->module, advice.array->place);
+    if (advice.holdsBytes) {
+      out += ", " + decimal(advice.requiredBytes - *advice.holdsBytes) +
+             " bytes more";
+    }
+  }
+  if (stack.requiredBytes && advice.requiredBytes > *stack.requiredBytes) {
+    out += ", for the larger need of " + taskName(*advice.largest);
+  }
+  if (advice.atLeast) out += "; that need is only a lower bound";
+  out += ")";
+  if (!advice.safe) out += ": " + advice.reason;
+  return out + "\n";
+}
+
+// The lines after the table: how much smaller the arrays that are larger
+// than their tasks need could be, and why others are not made smaller.
+std::string summary(const Analysis& analysis) {
+  uint64_t arrays = 0;
+  uint64_t bytes = 0;
+  std::string kept;
+  for (const StackAdvice& advice : analysis.stackAdvice) {
+    if (advice.kind == AdviceKind::kShrink) {
+      ++arrays;
+      bytes += static_cast<uint64_t>(-*advice.deltaBytes());
+    }
+    if (advice.kind == AdviceKind::kKeep) {
+      kept += advice.array->name +
+              " is not suggested smaller: " + advice.reason + ".\n";
+    }
+  }
+  std::string out;
+  if (arrays > 0) {
+    out = decimal(arrays) + (arrays == 1 ? " array" : " arrays") +
+          " could be " + decimal(bytes) + (bytes == 1 ? " byte" : " bytes") +
+          " smaller.\n";
+  }
+  out += kept;
+  return out.empty() ? out : "\n" + out;
+}
+
 }  // namespace
 
 void printTaskStacks(Console& console, const Analysis& analysis) {
   if (analysis.taskStacks.empty()) return;
-  console.out(
-      "\n\nTask stacks:\n"
-      "Task                                Stack array          Declared at  "
-      "          Holds  Needs  Spare\n"
-      "----------------------------------- -------------------- "
-      "---------------------- ------ ------ ------\n");
+  if (analysis.stackMargin.given()) {
+    console.out(
+        "\n\nTask stacks, each need with a stack margin of " +
+        describeMargin(analysis.stackMargin) +
+        ":\n"
+        "Task                                Stack array          Declared at  "
+        "          Holds  Needs +Margin  Spare\n"
+        "----------------------------------- -------------------- "
+        "---------------------- ------ ------ ------- ------\n");
+  } else {
+    console.out(
+        "\n\nTask stacks:\n"
+        "Task                                Stack array          Declared at  "
+        "          Holds  Needs  Spare\n"
+        "----------------------------------- -------------------- "
+        "---------------------- ------ ------ ------\n");
+  }
   for (const TaskStack& stack : analysis.taskStacks) {
     console.out(row(analysis, stack));
+    const StackAdvice* advice = stack.advice;
+    if (advice != nullptr && advice->kind == AdviceKind::kGrow &&
+        (stack.fit == StackFit::kTooSmall || !stack.arrayBytes)) {
+      console.out(adviceLine(analysis, *advice, stack));
+    }
   }
+  console.out(summary(analysis));
 }
 
 }  // namespace memtally

@@ -13,7 +13,13 @@ namespace memtally {
 // it holds, the bytes the task needs and the spare bytes, "-" for what is
 // not known, and "too small" or "unchecked" where the start does not fit or
 // cannot be checked ("unchecked: needs at least 38" in bound mode, where the
-// need is only a lower bound). Nothing when the project starts no task.
+// need is only a lower bound). Under the row of a start whose array is too
+// small, the declaration to write, or what the array must hold and why the
+// line cannot be written. With a stack margin, the heading names it and a
+// column shows each need with it, from which Spare counts. After the rows,
+// how much smaller the arrays larger than their tasks need could be, and
+// why others are not suggested smaller. Nothing when the project starts no
+// task.
 void printTaskStacks(Console& console, const Analysis& analysis);
 
 }  // namespace memtally

@@ -66,6 +66,8 @@ RoutineEntry* createEntry(RoutineTable& table, std::string_view module,
   try {
     std::pmr::polymorphic_allocator<> allocator(&table.arena);
     RoutineEntry& entry = *allocator.new_object<RoutineEntry>();
+    // The folded name, then the full name: foldedName() finds the one
+    // just before the other.
     const size_t size = module.size() + 1 + routine.size();
     char* const folded =
         static_cast<char*>(allocator.allocate_bytes(2 * size, 1));
@@ -77,11 +79,11 @@ RoutineEntry* createEntry(RoutineTable& table, std::string_view module,
       return static_cast<char>(foldCase(static_cast<unsigned char>(c)));
     });
     entry.fullName = std::string_view(full, size);
-    entry.foldedName = std::string_view(folded, size);
     entry.nameOffset = static_cast<int32_t>(module.size() + 1);
     table.modules
         .try_emplace(entry.foldedModule(), 0, table.modules.hash_function())
         .first->second.emplace(entry.foldedRoutine(), &entry);
+    entry.position = static_cast<uint32_t>(table.entries.size());
     table.entries.push_back(&entry);
     return &entry;
   } catch (const std::bad_alloc&) {
@@ -167,14 +169,15 @@ void appendItem(RoutineTable& table, RoutineRefList*& list, RoutineEntry* item,
   }
 }
 
-// Records the run of every routine name, walking the entries, which are in
-// routine order.
+// Records every entry's position and the run of every routine name, walking
+// the entries, which are in routine order.
 void recordRuns(RoutineTable& table) {
   table.runs.clear();
   table.runs.reserve(table.entries.size());
   RoutineRun* run = nullptr;
   for (uint32_t i = 0; i < table.entries.size(); ++i) {
     RoutineEntry* const entry = table.entries[i];
+    entry->position = i;
     const std::string_view name = entry->foldedRoutine();
     if (run == nullptr || table.entries[i - 1]->foldedRoutine() != name) {
       run =

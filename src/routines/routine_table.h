@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/format.h"
 #include "base/name_map.h"
 
 namespace memtally {
@@ -23,6 +24,14 @@ inline constexpr uint32_t ROUTINE_TASK = 0x08;      // started by calltask
 inline constexpr uint32_t ROUTINE_VISITING = 0x10;  // on the computed path
 // Bound mode: a stack annotation gives its total, all it calls included.
 inline constexpr uint32_t ROUTINE_STACK_ANNOTATED = 0x20;
+
+// Bound mode: how a routine's total counts, as a step of a deepest call
+// chain shows it.
+enum class StepKind : uint8_t {
+  kFrame,            // its frame and the largest total it calls
+  kRecursion,        // its recursion's: depth x largest frame + what leaves it
+  kStackAnnotation,  // its stack annotation, all it calls included
+};
 
 // Bound mode: what a routine's total is, from best to worst. A total is
 // exact when nothing annotated or unknown lies below it, bounded when it
@@ -68,6 +77,9 @@ struct RoutineRefList {
 // One routine, known by its module name and routine name.
 struct RoutineEntry {
   uint32_t flags = 0;  // ROUTINE_... bits
+  // Its index in the table's entries, as it was made or ensureRoutineOrder
+  // last put it: by it the walks of the table index their own arrays.
+  uint32_t position = 0;
 
   // Sizes from the map file.
   uint32_t paramBytes = 0;  // formal parameters
@@ -87,6 +99,9 @@ struct RoutineEntry {
   // Bound mode: 1 + the index of its recursion in the analysis's list; 0
   // when it is in none.
   uint32_t recursion = 0;
+  // Bound mode: 1 + the index of the external routine whose size gave
+  // calleeBytes, when that size beat every routine it calls; else 0.
+  uint32_t worstExternal = 0;
   RoutineEntry* worstCallee = nullptr;  // the callee that gave calleeBytes
 
   // Where the scanner recorded the sites of its calls: siteCount of them,
@@ -102,21 +117,26 @@ struct RoutineEntry {
   bool wrapReached = false;   // its total or one it took wrapped
   uint8_t mapMarks = 0;       // MAP_... bits
   BoundStatus bound = BoundStatus::kExact;  // bound mode: its total's status
+  StepKind step = StepKind::kFrame;         // bound mode: how its total counts
 
-  // Its names, held by the table and never changed once the entry is made.
-  int32_t nameOffset = 0;       // where the routine name starts in both
-  std::string_view fullName;    // module name, '.', routine name, as read
-  std::string_view foldedName;  // fullName with A to Z folded, for ordering
+  // Its names, held by the table and never changed once the entry is made:
+  // the full name, right after the same name with A to Z folded.
+  int32_t nameOffset = 0;     // where the routine name starts in both
+  std::string_view fullName;  // module name, '.', routine name, as read
 
+  // fullName with A to Z folded, for ordering.
+  std::string_view foldedName() const {
+    return std::string_view(fullName.data() - fullName.size(), fullName.size());
+  }
   std::string_view moduleName() const {
     return fullName.substr(0, nameOffset - 1);
   }
   std::string_view routineName() const { return fullName.substr(nameOffset); }
   std::string_view foldedModule() const {
-    return foldedName.substr(0, nameOffset - 1);
+    return foldedName().substr(0, nameOffset - 1);
   }
   std::string_view foldedRoutine() const {
-    return foldedName.substr(nameOffset);
+    return foldedName().substr(nameOffset);
   }
 };
 
@@ -182,9 +202,10 @@ struct RoutineTable {
 RoutineEntry* lookupOrAddRoutine(RoutineTable& table, std::string_view module,
                                  std::string_view routine, bool create);
 
-// Puts the entries into routine order and records the run of every routine
-// name, which findCalledRoutine reads. Runs after every pass that creates
-// entries, before calls are resolved or the table is walked in order.
+// Puts the entries into routine order and records every entry's position
+// and the run of every routine name, which findCalledRoutine reads. Runs after
+// every pass that creates entries, before calls are resolved or the table is
+// walked in order.
 void ensureRoutineOrder(RoutineTable& table);
 
 // Returns the routine that the name `name`, used in module `module`, means:
@@ -207,23 +228,17 @@ const RoutineRun* findRun(const RoutineTable& table, std::string_view name);
 bool addCall(RoutineTable& table, RoutineEntry* caller, RoutineEntry* callee,
              bool withCaller = false);
 
-// The full names of the first `named` routines, separated by ", ", then
-// " and N more" for the rest: how a message names a list of any length.
+// The full names of the first `named` routines as nameList gives them,
+// then how many more: how a message names a list of any length.
 template <typename Routines>
-std::string firstNames(const Routines& routines, size_t named = 3) {
-  std::string names;
+std::string firstNames(const Routines& routines, size_t named = 3,
+                       LastJoin last = LastJoin::kComma) {
+  std::vector<std::string_view> first;
   size_t count = 0;
   for (const RoutineEntry* routine : routines) {
-    if (count < named) {
-      if (count > 0) names += ", ";
-      names += routine->fullName;
-    }
-    ++count;
+    if (count++ < named) first.push_back(routine->fullName);
   }
-  if (count > named) {
-    names += " and " + std::to_string(count - named) + " more";
-  }
-  return names;
+  return nameList(first, count, last);
 }
 
 // Releases every entry and its lists; the table is empty afterwards.

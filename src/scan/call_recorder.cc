@@ -1,6 +1,7 @@
 #include "scan/call_recorder.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "base/chars.h"
 #include "base/format.h"
@@ -15,19 +16,14 @@ namespace {
 std::string otherPublicRoutines(const RoutineTable& table,
                                 const RoutineRun& run,
                                 const RoutineEntry& chosen) {
-  constexpr uint32_t kNamed = 3;
-  std::string names;
-  uint32_t named = 0;
-  for (uint32_t i = run.begin; i < run.end && named < kNamed; ++i) {
+  constexpr size_t kNamed = 3;
+  std::vector<std::string_view> names;
+  for (uint32_t i = run.begin; i < run.end && names.size() < kNamed; ++i) {
     const RoutineEntry* entry = table.entries[i];
     if ((entry->flags & ROUTINE_PRIVATE) != 0 || entry == &chosen) continue;
-    if (named > 0) names += ", ";
-    names += entry->fullName;
-    ++named;
+    names.push_back(entry->fullName);
   }
-  const uint32_t more = run.publicCount - 1 - named;
-  if (more > 0) names += " and " + decimal(more) + " more";
-  return names;
+  return nameList(names, run.publicCount - 1);
 }
 
 // A name continued over lines holds their line ends; reports and warnings

@@ -216,6 +216,8 @@ void readItem(std::string_view line, std::string_view keyword,
   array.keyword = keyword;
   rest = afterName;
   readArray(rest, array);
+  array.text = trimRight(std::string_view(
+      name.data(), static_cast<size_t>(rest.data() - name.data())));
   arrays.push_back(std::move(array));
 }
 
@@ -315,22 +317,6 @@ std::optional<uint64_t> elementCount(int64_t lower, int64_t upper) {
   return difference + 1;
 }
 
-// The bytes of one element of the named type; none for a type of no known
-// size.
-std::optional<uint32_t> elementSize(std::string_view type) {
-  struct Sized {
-    std::string_view name;
-    uint32_t bytes;
-  };
-  static constexpr Sized kTypes[] = {
-      {"Byte", 1}, {"Boolean", 1},      {"Integer", 2}, {"UnsignedInteger", 2},
-      {"Long", 4}, {"UnsignedLong", 4}, {"Single", 4}};
-  for (const Sized& sized : kTypes) {
-    if (equalsNoCase(type, sized.name)) return sized.bytes;
-  }
-  return std::nullopt;
-}
-
 // Multiplies the running product by a factor unless it has already grown
 // past kMaxBytes; a product past it stays unset.
 void multiply(std::optional<uint64_t>& product,
@@ -389,11 +375,15 @@ std::optional<DeclaredConstant> parseConstant(std::string_view line) {
   constant.name = leadingWord(rest);
   if (constant.name.empty()) return std::nullopt;
   rest = rest.substr(constant.name.size());
-  std::string_view type;
-  if (!readType(rest, type)) return std::nullopt;
+  if (!readType(rest, constant.type)) return std::nullopt;
   rest = skipSpace(rest);
   if (charAt(rest, 0) != '=') return std::nullopt;
-  constant.value = literalValue(skipSpace(beforeComment(rest.substr(1))));
+  constant.valueText = skipSpace(beforeComment(rest.substr(1)));
+  constant.value = literalValue(constant.valueText);
+  const std::string_view whole = untilNul(line);
+  constant.statement = whole.substr(
+      0, static_cast<size_t>(constant.valueText.data() - whole.data()) +
+             constant.valueText.size());
   return constant;
 }
 
@@ -443,6 +433,20 @@ ArraySize arraySize(const DeclaredArray& array, bool optionBase1,
   multiply(bytes, *size);
   if (!bytes) return unknownSize("it holds more than 4294967295 bytes");
   return {static_cast<uint32_t>(*bytes), {}};
+}
+
+std::optional<uint32_t> elementSize(std::string_view type) {
+  struct Sized {
+    std::string_view name;
+    uint32_t bytes;
+  };
+  static constexpr Sized kTypes[] = {
+      {"Byte", 1}, {"Boolean", 1},      {"Integer", 2}, {"UnsignedInteger", 2},
+      {"Long", 4}, {"UnsignedLong", 4}, {"Single", 4}};
+  for (const Sized& sized : kTypes) {
+    if (equalsNoCase(type, sized.name)) return sized.bytes;
+  }
+  return std::nullopt;
 }
 
 }  // namespace memtally

@@ -40,6 +40,9 @@ struct DeclaredArray {
   std::string_view type;      // as written after As; empty without As
   bool wellFormed = true;     // false: the bounds or what follows are junk
   std::string problem;        // why not well formed; empty otherwise
+  // The array as written, from its name to the end of its type (or of its
+  // bound list without As): the bounds and the type are views inside it.
+  std::string_view text;
 };
 
 // A constant named by a Const line.
@@ -47,6 +50,11 @@ struct DeclaredConstant {
   std::string_view name;
   bool isPublic = false;         // declared Public Const
   std::optional<int64_t> value;  // set only when the value is a literal
+  // The statement from its first word to the end of its value, and the
+  // value as written inside it.
+  std::string_view statement;
+  std::string_view valueText;
+  std::string_view type;  // as written after As; empty without As
 };
 
 // The bytes an array takes, or why they are not known.
@@ -79,6 +87,11 @@ std::optional<DeclaredConstant> parseConstant(std::string_view line);
 
 // True for a line `Option Base 1` in any case and spacing.
 bool isOptionBase1(std::string_view line);
+
+// Returns the bytes of one element of the named type (any case): 1 for Byte
+// and Boolean, 2 for Integer and UnsignedInteger, 4 for Long, UnsignedLong
+// and Single; none for a type of no known size.
+std::optional<uint32_t> elementSize(std::string_view type);
 
 // Returns the bytes of `array`: the product of its dimensions' element
 // counts and its element size, a bound `U` alone counting from 0, or from 1

@@ -163,9 +163,11 @@ void DefinitionsPass::noteDeclarations(std::string_view line, bool inBody) {
   }
   if (scoped || equalsNoCase(first, "const")) {
     if (const std::optional<DeclaredConstant> constant = parseConstant(line)) {
-      declarations_.addConstant({position_, inBody ? current_ : nullptr,
-                                 constant->isPublic,
-                                 std::string(constant->name), constant->value});
+      ConstantDeclaration kept = ConstantDeclaration::from(*constant);
+      kept.module = position_;
+      kept.routine = inBody ? current_ : nullptr;
+      kept.place = lines_.placeOf(constant->name);
+      declarations_.addConstant(std::move(kept));
       return;
     }
   }

@@ -19,8 +19,10 @@ uint32_t ExternalCalls::add(std::string_view name) {
   const auto found = byName_.find(folded_);
   if (found != byName_.end()) return found->second;
   const uint32_t index = static_cast<uint32_t>(routines_.size());
-  routines_.push_back({std::string(name), folded_, {}});
-  byName_.emplace(routines_.back().folded, index);
+  ExternalRoutine& routine = routines_.emplace_back();
+  routine.name = name;
+  routine.folded = folded_;
+  byName_.emplace(routine.folded, index);
   return index;
 }
 
@@ -35,6 +37,23 @@ uint32_t ExternalCalls::record(const RoutineEntry& caller,
     if (site.has_value()) routine.sites.push_back(*site);
   }
   return index;
+}
+
+CallsByCaller ExternalCalls::byCaller(uint32_t positions) const {
+  CallsByCaller grouped;
+  grouped.start.assign(size_t{positions} + 1, 0);
+  for (const ExternalCall& call : calls_) {
+    ++grouped.start[call.caller->position + 1];
+  }
+  for (uint32_t i = 0; i < positions; ++i) {
+    grouped.start[i + 1] += grouped.start[i];
+  }
+  std::vector<uint32_t> next(grouped.start.begin(), grouped.start.end() - 1);
+  grouped.routines.resize(calls_.size());
+  for (const ExternalCall& call : calls_) {
+    grouped.routines[next[call.caller->position]++] = call.routine;
+  }
+  return grouped;
 }
 
 }  // namespace memtally

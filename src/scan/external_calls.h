@@ -16,12 +16,21 @@
 
 namespace memtally {
 
+// The size a stack annotation gives an external routine.
+struct ExternalSize {
+  uint32_t bytes = 0;       // its stack, all it calls included
+  uint32_t annotation = 0;  // the annotation's index in the file's list
+};
+
 // A routine the project calls but does not define, known by its name as
-// first written; names are compared with A to Z folded.
+// first written; names are compared with A to Z folded. Bound mode gives it
+// a size, from an annotation, and marks it reached when it counts a call.
 struct ExternalRoutine {
-  std::string name;             // as first written: "Debug.Print"
-  std::string folded;           // with A to Z folded
-  std::vector<CallSite> sites;  // the first call of it in each caller
+  std::string name;                  // as first written: "Debug.Print"
+  std::string folded;                // with A to Z folded
+  std::vector<CallSite> sites;       // the first call of it in each caller
+  std::optional<ExternalSize> size;  // none: no annotation sized it
+  bool reached = false;              // bound mode counted a call of it
   // The caller whose call was recorded last: a routine's calls are met
   // together, so a repeated call is known without a set of every pair.
   const RoutineEntry* lastCaller = nullptr;
@@ -31,6 +40,14 @@ struct ExternalRoutine {
 struct ExternalCall {
   const RoutineEntry* caller;
   uint32_t routine;
+};
+
+// The external routines each routine calls, grouped by the caller's
+// position in the table: those of the routine at position p are
+// routines[start[p]] to routines[start[p + 1]], in the order recorded.
+struct CallsByCaller {
+  std::vector<uint32_t> start;     // one past the last position more
+  std::vector<uint32_t> routines;  // indexes into ExternalCalls::routines()
 };
 
 // Every external routine of a project and every routine calling one, in
@@ -56,6 +73,19 @@ class ExternalCalls {
 
   // The index of the external routine `name`; none when it is unknown.
   std::optional<uint32_t> find(std::string_view name) const;
+
+  // The calls grouped by caller, for a table of `positions` routines that
+  // holds every caller.
+  CallsByCaller byCaller(uint32_t positions) const;
+
+  // Gives the external routine at `index` the size an annotation states.
+  void setSize(uint32_t index, ExternalSize size) {
+    routines_[index].size = size;
+  }
+
+  // Records that bound mode counted a call of the external routine at
+  // `index`.
+  void markReached(uint32_t index) { routines_[index].reached = true; }
 
   const std::deque<ExternalRoutine>& routines() const { return routines_; }
   const std::vector<ExternalCall>& calls() const { return calls_; }

@@ -52,6 +52,23 @@ std::string_view ModuleQualifiers::keep(std::string_view text) const {
   return std::string_view(kept, text.copy(kept, text.size()));
 }
 
+void ModuleQualifiers::index(std::string_view key,
+                             const RoutineEntry* entry) const {
+  const uint32_t link = static_cast<uint32_t>(links_.size());
+  links_.push_back({entry, kNoLink});
+  auto found = routines_.find(key);
+  if (found == routines_.end()) {
+    found = routines_.emplace(keep(key), Named{nullptr, link, link}).first;
+  } else {
+    links_[found->second.last].next = link;
+    found->second.last = link;
+  }
+  if ((entry->flags & ROUTINE_PRIVATE) == 0 &&
+      found->second.firstPublic == nullptr) {
+    found->second.firstPublic = entry;
+  }
+}
+
 void ModuleQualifiers::buildIndex() const {
   indexed_ = true;
   if (table_ == nullptr) return;
@@ -61,19 +78,35 @@ void ModuleQualifiers::buildIndex() const {
       const auto routines = table.modules.find(foldedCopy(module));
       if (routines == table.modules.end()) continue;
       for (const auto& [name, entry] : routines->second) {
-        if ((entry->flags & ROUTINE_PRIVATE) != 0) continue;
-        const std::string_view key = routineKey(component, name);
-        if (routines_.count(key) == 0) routines_.emplace(keep(key), entry);
+        index(routineKey(component, name), entry);
       }
     }
   }
 }
 
-const RoutineEntry* ModuleQualifiers::findPublic(
+const ModuleQualifiers::Named* ModuleQualifiers::find(
     std::string_view qualifier, std::string_view routine) const {
   if (!indexed_) buildIndex();
   const auto found = routines_.find(routineKey(qualifier, routine));
-  return found == routines_.end() ? nullptr : found->second;
+  return found == routines_.end() ? nullptr : &found->second;
+}
+
+const RoutineEntry* ModuleQualifiers::findPublic(
+    std::string_view qualifier, std::string_view routine) const {
+  const Named* named = find(qualifier, routine);
+  return named == nullptr ? nullptr : named->firstPublic;
+}
+
+std::vector<const RoutineEntry*> ModuleQualifiers::findAll(
+    std::string_view qualifier, std::string_view routine) const {
+  std::vector<const RoutineEntry*> found;
+  const Named* named = find(qualifier, routine);
+  if (named == nullptr) return found;
+  for (uint32_t link = named->first; link != kNoLink;
+       link = links_[link].next) {
+    found.push_back(links_[link].entry);
+  }
+  return found;
 }
 
 }  // namespace memtally

@@ -14,6 +14,29 @@ ArrayDeclaration ArrayDeclaration::from(const DeclaredArray& array) {
   }
   kept.type = array.type;
   if (!array.wellFormed) kept.problem = array.problem;
+  kept.keyword = array.keyword;
+  kept.written = array.text;
+  // The bounds are views inside the array's text.
+  for (const Bound& bound : array.bounds) {
+    kept.upperOffsets.push_back(
+        static_cast<size_t>(bound.upper.text.data() - array.text.data()));
+  }
+  return kept;
+}
+
+ConstantDeclaration ConstantDeclaration::from(
+    const DeclaredConstant& constant) {
+  ConstantDeclaration kept;
+  kept.isPublic = constant.isPublic;
+  kept.name = constant.name;
+  kept.value = constant.value;
+  kept.statement = constant.statement;
+  // The name and the value are views inside the statement.
+  kept.nameOffset =
+      static_cast<size_t>(constant.name.data() - constant.statement.data());
+  kept.valueOffset = static_cast<size_t>(constant.valueText.data() -
+                                         constant.statement.data());
+  kept.type = constant.type;
   return kept;
 }
 
@@ -82,19 +105,22 @@ const ArrayDeclaration* ProjectDeclarations::publicArray(
 
 std::optional<int64_t> ProjectDeclarations::constant(
     uint32_t module, const RoutineEntry* routine, std::string_view name) const {
+  const ConstantDeclaration* found = findConstant(module, routine, name);
+  return found == nullptr ? std::nullopt : found->value;
+}
+
+const ConstantDeclaration* ProjectDeclarations::findConstant(
+    uint32_t module, const RoutineEntry* routine, std::string_view name) const {
   const std::string folded = foldedCopy(name);
   if (routine != nullptr) {
     const auto local = constantsByPlace_.find(placeKey(routine, 0, folded));
-    if (local != constantsByPlace_.end())
-      return constants_[local->second].value;
+    if (local != constantsByPlace_.end()) return &constants_[local->second];
   }
   const auto own = constantsByPlace_.find(Key(nullptr, module, folded));
-  if (own != constantsByPlace_.end()) return constants_[own->second].value;
+  if (own != constantsByPlace_.end()) return &constants_[own->second];
   const auto shared = publicConstants_.find(folded);
-  if (shared != publicConstants_.end()) {
-    return constants_[shared->second].value;
-  }
-  return std::nullopt;
+  if (shared != publicConstants_.end()) return &constants_[shared->second];
+  return nullptr;
 }
 
 }  // namespace memtally

@@ -31,6 +31,11 @@ struct ArrayDeclaration {
   std::vector<std::pair<std::optional<std::string>, std::string>> bounds;
   std::string type;     // as written; empty without As
   std::string problem;  // why it cannot be read; empty
+  std::string keyword;  // Dim, Private or Public as written
+  // The array as written, from its name, which stands at `place`, to the
+  // end of its type, and where each upper bound of `bounds` begins in it.
+  std::string written;
+  std::vector<size_t> upperOffsets;
 
   // Returns a copy of `array` that keeps its own text.
   static ArrayDeclaration from(const DeclaredArray& array);
@@ -46,6 +51,21 @@ struct ConstantDeclaration {
   bool isPublic = false;
   std::string name;
   std::optional<int64_t> value;  // set only for a literal value
+  Place place;                   // where its name stands
+  // The statement from its first word to the end of its value, which ends
+  // it, and where its name and its value begin in it.
+  std::string statement;
+  size_t nameOffset = 0;
+  size_t valueOffset = 0;
+  std::string type;  // as written after As; empty without As
+
+  // Returns a copy of `constant` that keeps its own text.
+  static ConstantDeclaration from(const DeclaredConstant& constant);
+
+  // The value as written.
+  std::string_view valueText() const {
+    return std::string_view(statement).substr(valueOffset);
+  }
 };
 
 // Every array and constant of a project, and the modules that say Option
@@ -60,6 +80,11 @@ class ProjectDeclarations {
 
   // Every array, in the order declared: the project's modules in order.
   const std::vector<ArrayDeclaration>& arrays() const { return arrays_; }
+
+  // Every constant, in the order declared.
+  const std::vector<ConstantDeclaration>& constants() const {
+    return constants_;
+  }
 
   // Returns the array `name` declared by a Dim in the body of `routine`;
   // null when there is none.
@@ -82,6 +107,12 @@ class ProjectDeclarations {
   // literal.
   std::optional<int64_t> constant(uint32_t module, const RoutineEntry* routine,
                                   std::string_view name) const;
+
+  // Returns the constant `name` that `constant` finds the value of; null
+  // when there is none.
+  const ConstantDeclaration* findConstant(uint32_t module,
+                                          const RoutineEntry* routine,
+                                          std::string_view name) const;
 
  private:
   // Where a name is declared: the routine (null at module level), the

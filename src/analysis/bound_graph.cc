@@ -1,0 +1,30 @@
+#include "analysis/bound_graph.h"
+
+namespace memtally {
+
+BoundGraph buildBoundGraph(const RoutineTable& table,
+                           const ExternalCalls& externals) {
+  BoundGraph graph;
+  graph.nodes = table.entries;
+  const uint32_t n = graph.size();
+  // Sized once: the arrays of a large project would otherwise leave the
+  // smaller copies they grew through behind in the heap.
+  size_t calls = 0;
+  for (const RoutineEntry* entry : graph.nodes) {
+    if (entry->calls != nullptr) calls += entry->calls->items.size();
+  }
+  graph.callStart.reserve(n + 1);
+  graph.callees.reserve(calls);
+  for (const RoutineEntry* entry : graph.nodes) {
+    graph.callStart.push_back(static_cast<uint32_t>(graph.callees.size()));
+    if (entry->calls == nullptr) continue;
+    for (const RoutineEntry* callee : entry->calls->items) {
+      graph.callees.push_back(callee->position);
+    }
+  }
+  graph.callStart.push_back(static_cast<uint32_t>(graph.callees.size()));
+  graph.externals = externals.byCaller(n);
+  return graph;
+}
+
+}  // namespace memtally
