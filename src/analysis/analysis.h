@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "analysis/bound.h"
+#include "analysis/incomplete_inputs.h"
 #include "analysis/requirement.h"
 #include "analysis/stack_advice.h"
 #include "analysis/stack_margin.h"
@@ -48,6 +49,8 @@ struct Analysis {
   uint32_t overhead = 0;        // what the top routine was asked for: 9, 15
   const RoutineEntry* top = nullptr;  // the top routine; null when not found
   uint32_t total = 0;                 // the top routine's requirement
+  // The files that were not read whole, found once the map is read.
+  IncompleteInputs incomplete;
   // Set when the top routine the classic rules choose is one only the map
   // file names while a module defines one of its name; bound mode then takes
   // the defined one as `top`.

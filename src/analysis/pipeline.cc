@@ -118,6 +118,14 @@ RoutineEntry* chooseTop(Analysis& analysis) {
   if (defined == nullptr) return top;
   analysis.mapOnlyTop = MapOnlyTop{top, defined};
   if (!analysis.boundMode) return top;
+  // The map names the routines of the defined one's module otherwise, so
+  // their sizes are not known.
+  for (RoutineEntry* entry : table.entries) {
+    if (isDefinedInModule(analysis, *entry) &&
+        entry->definitionModule == defined->definitionModule) {
+      entry->flags |= ROUTINE_READ_INCOMPLETE;
+    }
+  }
   analysis.warnings.add(
       aboutRoutine(analysis, *defined, WarningKind::kTopMapOnly,
                    "the map file names " + std::string(top->fullName) +
@@ -206,6 +214,11 @@ std::optional<Analysis> analyzeProject(FileSystem& files, Progress& shown,
   if (analysis.boundMode) {
     applyAnnotationFile(files, request.annotationFile, request.project,
                         request.options, analysis);
+  }
+  analysis.incomplete =
+      findIncompleteInputs(analysis.warnings, analysis.modules.size());
+  if (analysis.boundMode) {
+    markIncompleteRoutines(analysis.incomplete, *analysis.table);
   }
   RoutineEntry* top = chooseTop(analysis);
   if (analysis.boundMode) {
