@@ -433,14 +433,15 @@ TEST(BoundTest, GateFailsATaskWhoseNeedIsOnlyALowerBound) {
       "Sub T()\n  Delay 1\nEnd Sub\n",
       "", {});
   EXPECT_EQ(errorsOf(files, {"--bound", "--budget=400"}),
-            std::make_pair(std::string("The stack of task A.T cannot be "
-                                       "checked: its need of at least 15 "
-                                       "bytes is only a lower bound.\n"),
+            std::make_pair(std::string("A.bas:3:3: The stack of task A.T "
+                                       "cannot be checked: its need of at "
+                                       "least 15 bytes is only a lower "
+                                       "bound.\n"),
                            2));
   files.add("P.mta", "stack Delay 30\n");
   EXPECT_EQ(errorsOf(files, {"--bound", "--budget=400"}),
-            std::make_pair(std::string("Task A.T needs 45 bytes of stack, but "
-                                       "S holds 40 bytes.\n"),
+            std::make_pair(std::string("A.bas:3:3: Task A.T needs 45 bytes of "
+                                       "stack, but S holds 40 bytes.\n"),
                            2));
 }
 

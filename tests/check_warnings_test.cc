@@ -145,8 +145,12 @@ TEST(CheckWarningsTest, EachWarningHasItsPlaceAndText) {
        twice("Can't open the BasicX module \"" + std::string(79, 'x') +
              "\".\nCan't open the BasicX module \"x\".\n") +
            "P.bxp:1:1: warning: line longer than 79 characters; it is read as "
-           "more "
-           "than one module name\n"
+           "more than one module name\n"
+           "P.bxp:1:1: warning: the module \"" +
+           std::string(79, 'x') +
+           "\" could not be opened; its routines and calls are not counted\n"
+           "P.bxp:1:1: warning: the module \"x\" could not be opened; its "
+           "routines and calls are not counted\n"
            "A.bas:2:1: warning: line longer than 511 characters; it is read as "
            "more than one line\n"
            "P.mpp:1:1: warning: line longer than 511 characters; it is read as "
@@ -217,13 +221,16 @@ TEST(CheckWarningsTest, EachWarningHasItsPlaceAndText) {
              "Can't open the BasicX module \"lib.v2/Motor.bas\".\n"
              "Can't open the BasicX module \".bas\".\n") +
            "P.bxp:2:1: warning: the module name of ../lib/Motor is \".\": it "
-           "is "
-           "cut "
-           "at a dot in a folder name, so its routines may merge with another "
-           "module's\n"
+           "is cut at a dot in a folder name, so its routines may merge with "
+           "another module's\n"
+           "P.bxp:2:1: warning: the module \"../lib/Motor\" could not be "
+           "opened; its routines and calls are not counted\n"
+           "P.bxp:3:1: warning: the module \"lib.v2/Motor.bas\" could not be "
+           "opened; its routines and calls are not counted\n"
            "P.bxp:4:1: warning: the module name of .bas is \"\": it is empty, "
-           "so "
-           "its routines are not recorded\n"},
+           "so its routines are not recorded\n"
+           "P.bxp:4:1: warning: the module \".bas\" could not be opened; its "
+           "routines and calls are not counted\n"},
   };
   for (const Case& c : cases) {
     const testing::MemoryRun run = check(c.files);

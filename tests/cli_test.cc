@@ -167,12 +167,16 @@ TEST(CliTest, BudgetDecidesTheExitStatusAfterAnUnchangedReport) {
     EXPECT_EQ(run.err, c.err) << c.args[0];
     EXPECT_EQ(run.status, c.status) << c.args[0];
   }
-  // The example as it is starts a task whose stack cannot be checked: the
-  // gate never passes it, whatever the estimate.
-  const auto run = runTool({"--budget=400", "Blink"}, exampleDir());
+  // The example as it is starts Monitor, whose stack cannot be checked, from
+  // SelfTest, which nothing calls: that start never runs, so the gate passes
+  // the example; bound mode proves its Watchdog's stack too small.
+  auto run = runTool({"--check", "--budget=400", "Blink"}, exampleDir());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err.find("Estimated"), std::string::npos) << run.err;
+  run = runTool({"--bound", "--budget=400", "Blink"}, exampleDir());
   EXPECT_EQ(run.err,
-            "The stack of task Monitor cannot be checked: Monitor is not a "
-            "routine of this module, so its need is not computed.\n");
+            "Main.bas:11:5: Task Main.Watchdog needs 141 bytes of stack, but "
+            "WatchStack holds 40 bytes.\n");
   EXPECT_EQ(run.status, 2);
 }
 
@@ -253,9 +257,7 @@ TEST(CliTest, PathAndCheckCombineWithTargetListingsAndBudget) {
       "from Sensor.Recalibrate counts 0 bytes\n"
       // Watchdog does not reach SendNumber, whose recursion is then
       // never cut.
-      "Estimated RAM use of 32 bytes exceeds the budget of 30 bytes.\n"
-      "The stack of task Monitor cannot be checked: Monitor is not a "
-      "routine of this module, so its need is not computed.\n");
+      "Estimated RAM use of 32 bytes exceeds the budget of 30 bytes.\n");
   EXPECT_EQ(run.status, 2);
 }
 

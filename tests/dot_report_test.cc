@@ -196,7 +196,9 @@ TEST(DotReportTest, BoundModeDrawsSeveralRecursionsOfOneModule) {
             "Sub B1()\n  Call B4\nEnd Sub\nSub B2()\n  Call B5\nEnd Sub\n"
             "Sub B3()\n  Call B6\nEnd Sub\nSub B4()\n  Call B1\nEnd Sub\n"
             "Sub B5()\n  Call B2\nEnd Sub\nSub B6()\n  Call B3\nEnd Sub\n");
-  files.add("P.mpp", "RAM allocated: 0\n");
+  files.add("P.mpp",
+            "RAM allocated: 0\nFORMAL PARAMETERS\nLOCAL VARIABLES\nCODE "
+            "MEMORY\n");
   files.add("P.mta", "recursion A2 2\nrecursion B.B6 3\n");
   const testing::MemoryRun run =
       testing::runInMemory({"--bound", "--dot", "P"}, files);

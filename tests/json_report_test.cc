@@ -67,22 +67,45 @@ TEST(JsonReportTest, BudgetAndCheckKeepTheirStatusAndMessages) {
   const MemoryRun run = testing::runInMemory(
       {"--check", "--budget=40", "--path", "--json", "P", "-d"}, files);
   EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.out.find("\"budget\": {\n    \"bytes\": 40,\n"
-                         "    \"exceeded\": true\n  }\n}\n"),
-            std::string::npos);
+  // The module that could not be opened leaves the estimate unproven, so
+  // the gate cannot say that it exceeds the budget.
+  EXPECT_NE(
+      run.out.find(
+          "\"budget\": {\n    \"bytes\": 40,\n    \"verdict\": "
+          "\"cannotCheck\",\n"
+          "    \"exceeded\": false,\n"
+          "    \"cannotCheck\": \"the module \\\"Gone.bas\\\" could not be "
+          "opened; "
+          "its routines and calls are not counted\",\n"
+          "    \"reasons\": [\n"
+          "      {\"kind\": \"module-missing\", \"text\": \"the module "
+          "\\\"Gone.bas\\\" could not be opened; its routines and calls are "
+          "not "
+          "counted\", \"file\": \"P.bxp\", \"line\": 2, \"column\": 1},\n"
+          "      {\"kind\": \"task-stack-unchecked\", \"text\": \"The stack of "
+          "task A.Worker cannot be checked: no array S is declared\", "
+          "\"file\": \"A.bas\", \"line\": 6, \"column\": 3}\n"
+          "    ]\n  }\n}\n"),
+      std::string::npos)
+      << run.out;
   EXPECT_EQ(
       run.err,
       "Can't open the BasicX module \"Gone.bas\".\n"
       "Can't open the BasicX module \"Gone.bas\".\n"
+      "P.bxp:2:1: warning: the module \"Gone.bas\" could not be opened; its "
+      "routines and calls are not counted\n"
       "A.bas:6:3: warning: the stack of task A.Worker cannot be checked: "
       "no array S is declared\n"
       "P.mpp:4:6: warning: the map names A.Caf\xe9, which no module "
       "defines\n"
       "A.bas:3:8: warning: recursion: A.Main calls itself; the call counts "
       "0 bytes\n"
-      "Estimated RAM use of 47 bytes exceeds the budget of 40 bytes.\n"
-      "The stack of task A.Worker cannot be checked: no array S is "
-      "declared.\n"
+      "Estimated RAM use of 47 bytes against the budget of 40 bytes cannot "
+      "be checked: 1 reason follows.\n"
+      "P.bxp:2:1: The estimate cannot be checked: the module \"Gone.bas\" "
+      "could not be opened; its routines and calls are not counted.\n"
+      "A.bas:6:3: The stack of task A.Worker cannot be checked: no array S "
+      "is declared.\n"
       "Superfluous option \"-d\" ignored.\n");
 }
 
@@ -149,15 +172,18 @@ TEST(JsonReportTest, MessagesSayWhatStandardErrorSays) {
       "found.\"},\n"
       "    {\"kind\": \"budget-unchecked\", \"text\": \"Estimated RAM use "
       "unknown: the budget of 40 bytes cannot be checked.\"},\n"
-      "    {\"kind\": \"task-stack-unchecked\", \"text\": \"The stack of task "
-      "A.Worker cannot be checked: no array S is declared.\"},\n"
+      "    {\"kind\": \"budget-unchecked\", \"text\": \"P.bxp:2:1: The "
+      "estimate cannot be checked: the module \\\"Gone.bas\\\" could not be "
+      "opened; its routines and calls are not counted.\"},\n"
+      // The task start stands in A.Helper, which no computation reached
+      // with -tNone: it cannot run, and the gate does not wait for it.
       "    {\"kind\": \"surplus-argument\", \"text\": \"Superfluous option "
       "\\\"extra\\\" ignored.\"}\n"
       "  ],\n";
   EXPECT_NE(run.out.find(expected), std::string::npos) << run.out;
   // Each of them is a line of standard error; the warnings come between.
   EXPECT_EQ(run.err.find("Can't open the BasicX module \"Gone.bas\".\n"), 0u);
-  EXPECT_NE(run.err.find("No public None() sub found.\nA.bas:6:3: warning:"),
+  EXPECT_NE(run.err.find("No public None() sub found.\nP.bxp:2:1: warning:"),
             std::string::npos);
   EXPECT_EQ(run.err.substr(run.err.size() - 36),
             "Superfluous option \"extra\" ignored.\n");
@@ -194,7 +220,8 @@ TEST(JsonReportTest, WrappedEstimateNeverPassesTheGate) {
     const testing::MemoryRun json =
         testing::runInMemory({"--json", "--budget=100", "W"}, files);
     EXPECT_EQ(json.status, 2);
-    EXPECT_NE(json.out.find("\"exceeded\": true,\n    \"cannotCheck\": \"the "
+    EXPECT_NE(json.out.find("\"verdict\": \"cannotCheck\",\n    "
+                            "\"exceeded\": false,\n    \"cannotCheck\": \"the "
                             "estimate exceeds 4294967295 bytes and wrapped "
                             "around\""),
               std::string::npos)

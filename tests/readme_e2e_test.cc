@@ -21,6 +21,7 @@ using testing::runTool;
 struct ShownRun {
   std::vector<std::string> args;
   std::string shown;
+  std::string section;  // the "## " heading it stands under
 };
 
 std::vector<std::string> splitWords(const std::string& text) {
@@ -37,12 +38,15 @@ std::vector<ShownRun> shownRuns(const std::string& readme) {
   std::istringstream lines(readme);
   bool inBlock = false;
   ShownRun* current = nullptr;
+  std::string section;
   for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("```", 0) == 0) {
+    if (!inBlock && line.rfind("## ", 0) == 0) {
+      section = line;
+    } else if (line.rfind("```", 0) == 0) {
       inBlock = !inBlock;
       current = nullptr;
     } else if (inBlock && line.rfind("$ memtally ", 0) == 0) {
-      runs.push_back({splitWords(line.substr(11)), ""});
+      runs.push_back({splitWords(line.substr(11)), "", section});
       current = &runs.back();
     } else if (inBlock && line.rfind("$ ", 0) == 0) {
       current = nullptr;
@@ -67,25 +71,28 @@ TEST(ReadmeE2ETest, RunsShownOnTheExampleAreWhatTheToolPrints) {
   readme << file.rdbuf();
   const std::vector<ShownRun> runs = shownRuns(readme.str());
   ASSERT_GE(runs.size(), 2u);
-  // From the first run that fixes on, the runs go to a copy of the example,
-  // which the fixes change, in the order shown.
-  std::filesystem::path dir = source / "examples" / "Blink";
+  // From the first run that fixes on to the end of its section, the runs go
+  // to a copy of the example, which the fixes change, in the order shown;
+  // the sections after it show the example as it is.
+  const std::filesystem::path example = source / "examples" / "Blink";
   testing::TempDir copy;
-  bool copied = false;
+  std::string fixSection;
   for (const ShownRun& shown : runs) {
-    if (fixes(shown) && !copied) {
-      for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (fixes(shown) && fixSection.empty()) {
+      for (const auto& entry : std::filesystem::directory_iterator(example)) {
         std::filesystem::copy_file(entry.path(),
                                    copy.path() / entry.path().filename());
       }
-      dir = copy.path();
-      copied = true;
+      fixSection = shown.section;
     }
+    const std::filesystem::path& dir =
+        !fixSection.empty() && shown.section == fixSection ? copy.path()
+                                                           : example;
     const auto run = runTool(shown.args, dir);
     EXPECT_EQ(maskTimeStamp(run.out) + run.err, maskTimeStamp(shown.shown))
         << shown.args.front();
   }
-  EXPECT_TRUE(copied) << "the README shows --fix on the example";
+  EXPECT_FALSE(fixSection.empty()) << "the README shows --fix on the example";
 }
 
 TEST(ReadmeE2ETest, CallGraphPictureIsDrawnFromTheExamplesGraph) {

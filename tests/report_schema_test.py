@@ -82,7 +82,19 @@ def rename_with_odd_bytes(document):
 # Documents that must validate: what a real run may write differently.
 ACCEPTED = [
     ("the top routine was not found", put(["estimate"], None)),
-    ("--budget was given", put(["budget"], {"bytes": 150, "exceeded": True})),
+    ("--budget was given", put(["budget"], {
+        "bytes": 150, "verdict": "exceeds", "exceeded": True, "reasons": [
+            {"kind": "budget-exceeded",
+             "text": "Estimated RAM use of 193 bytes exceeds the budget of "
+                     "150 bytes", "file": None, "line": None,
+             "column": None}]})),
+    ("a budget that cannot be checked", put(["budget"], {
+        "bytes": 400, "verdict": "cannotCheck", "exceeded": False,
+        "cannotCheck": "the module \"Serial.bas\" could not be opened",
+        "reasons": [
+            {"kind": "module-missing",
+             "text": "the module \"Serial.bas\" could not be opened",
+             "file": "Blink.bxp", "line": 2, "column": 1}]})),
     ("a routine only the map names", add_map_only_routine),
     ("an estimate for a -t routine", estimate_for_routine),
     ("a warning without a line",
@@ -129,7 +141,12 @@ REJECTED = [
     ("a defined routine without its file", put(["routines", 0, "file"], None)),
     ("static bytes in an estimate for a -t routine",
      put(["estimate", "application"], False)),
-    ("a budget of 0 bytes", put(["budget"], {"bytes": 0, "exceeded": False})),
+    ("a budget of 0 bytes", put(["budget"], {
+        "bytes": 0, "verdict": "fits", "exceeded": False, "reasons": []})),
+    ("a verdict the schema does not know", put(["budget"], {
+        "bytes": 10, "verdict": "fit", "exceeded": False, "reasons": []})),
+    ("a budget without its reasons", put(["budget"], {
+        "bytes": 10, "verdict": "fits", "exceeded": False})),
     ("a chain without steps", put(["chains", 0, "steps"], [])),
     ("a time without its UTC offset",
      put(["analyzed"], "2026-12-09T08:30:42")),

@@ -20,7 +20,9 @@ MemoryFileSystem project(const std::string& a, const std::string& b = "") {
   files.add("P.bxp", "A.bas\nB.bas\n");
   files.add("A.bas", a);
   files.add("B.bas", b);
-  files.add("P.mpp", "RAM allocated: 0\n");
+  files.add("P.mpp",
+            "RAM allocated: 0\nFORMAL PARAMETERS\nLOCAL VARIABLES\nCODE "
+            "MEMORY\n");
   return files;
 }
 
@@ -170,9 +172,8 @@ TEST(TaskStacksTest, WarningsStandWhereTheUserFixesThem) {
             "starts task A.Worker with it: it is given back when A.Main "
             "returns, while the task still runs\n"
             "A.bas:5:3: warning: Small is the stack of task A.Worker too, "
-            "started at A.bas:4; two tasks on one array overwrite each other\n"
-            "P.mpp:1:1: warning: the map ends before FORMAL PARAMETERS; no "
-            "sizes were read\n");
+            "started at A.bas:4; two tasks on one array overwrite each "
+            "other\n");
   EXPECT_NE(
       run.out.find("A.Worker                            Small                "
                    "A.bas:1                     4     15    -11  too small\n"),
@@ -193,9 +194,9 @@ TEST(TaskStacksTest, ReasonsQuotingAContinuedLineAreOneLine) {
                          "bounds are not constant (N   + 1)\n"),
             std::string::npos)
       << run.err;
-  EXPECT_NE(run.err.find("\nThe stack of task A.Worker cannot be checked: the "
-                         "size of S is not known: its bounds are not constant "
-                         "(N   + 1).\n"),
+  EXPECT_NE(run.err.find("\nA.bas:4:3: The stack of task A.Worker cannot be "
+                         "checked: the size of S is not known: its bounds are "
+                         "not constant (N   + 1).\n"),
             std::string::npos)
       << run.err;
 }
@@ -207,16 +208,28 @@ TEST(TaskStacksTest, GatePassesOnlyWhenEveryStartIsShownToFit) {
       testing::runInMemory({"--budget=100", "P"}, fittingFiles);
   EXPECT_EQ(fits.status, 0);
   EXPECT_EQ(fits.err, "");
+  // Each start that can run gets its line at its place; a start in a
+  // routine nothing reaches never runs, and the gate does not wait for it.
+  const std::string later =
+      "Sub Later()\n  CallTask \"Worker\", Gone\nEnd Sub\n";
   MemoryFileSystem files =
-      project(starting("Dim S(1 To 14) As Byte\n", "S") +
-              "Sub Later()\n  CallTask \"Worker\", Gone\nEnd Sub\n");
+      project(starting("Dim S(1 To 14) As Byte\n", "S") + later);
   const testing::MemoryRun fails =
       testing::runInMemory({"--budget=100", "P"}, files);
   EXPECT_EQ(fails.status, 2);
   EXPECT_EQ(fails.err,
-            "Task A.Worker needs 15 bytes of stack, but S holds 14 bytes.\n"
-            "The stack of task A.Worker cannot be checked: no array Gone is "
-            "declared.\n");
+            "A.bas:3:3: Task A.Worker needs 15 bytes of stack, but S holds "
+            "14 bytes.\n");
+  files.add("A.bas",
+            "Dim S(1 To 15) As Byte\nSub Main()\n  CallTask \"Worker\", S\n"
+            "  Later\nEnd Sub\n" +
+                std::string(kWorker) + later);
+  const testing::MemoryRun unchecked =
+      testing::runInMemory({"--budget=100", "P"}, files);
+  EXPECT_EQ(unchecked.status, 2);
+  EXPECT_EQ(unchecked.err,
+            "A.bas:9:3: The stack of task A.Worker cannot be checked: no "
+            "array Gone is declared.\n");
 }
 
 // Bound mode: a task whose need is only a lower bound is too small for an

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "analysis/bound.h"
+#include "analysis/incomplete_inputs.h"
 #include "analysis/requirement.h"
 #include "analysis/stack_advice.h"
 #include "analysis/stack_margin.h"
@@ -24,6 +25,14 @@
 #include "scan/project_reader.h"
 
 namespace memtally {
+
+// The top routine that the rules of the classic estimate choose when only
+// the map file names it, while a module defines a routine of that name (as
+// src/Robot.bas defines Main, which the map calls Robot.Main).
+struct MapOnlyTop {
+  const RoutineEntry* named;    // the map file's routine
+  const RoutineEntry* defined;  // the first a module defines, in routine order
+};
 
 struct Analysis {
   // Every routine, in routine order, with its sizes, lists and figures.
@@ -40,6 +49,12 @@ struct Analysis {
   uint32_t overhead = 0;        // what the top routine was asked for: 9, 15
   const RoutineEntry* top = nullptr;  // the top routine; null when not found
   uint32_t total = 0;                 // the top routine's requirement
+  // The files that were not read whole, found once the map is read.
+  IncompleteInputs incomplete;
+  // Set when the top routine the classic rules choose is one only the map
+  // file names while a module defines one of its name; bound mode then takes
+  // the defined one as `top`.
+  std::optional<MapOnlyTop> mapOnlyTop;
   // The task whose computation reached the top routine before it was asked
   // for, so that it kept the overhead 9; null when none did.
   const RoutineEntry* topReachedFrom = nullptr;

@@ -133,6 +133,13 @@ class BoundComputation {
     }
   }
 
+  // The status of what `entry` holds itself: only a lower bound when a
+  // file it depends on was not read whole.
+  static BoundStatus ownStatus(const RoutineEntry& entry) {
+    return (entry.flags & ROUTINE_READ_INCOMPLETE) != 0 ? BoundStatus::kAtLeast
+                                                        : BoundStatus::kExact;
+  }
+
   // Stores a computed total on `entry`, counted as `step`; `overflowed`
   // says that it lost bits before it came here (a frame beyond 32 bits).
   void store(RoutineEntry& entry, uint64_t total, const Largest& largest,
@@ -157,7 +164,8 @@ class BoundComputation {
     takeCalls(node, component_[node], largest);
     const uint64_t needed = frameOf(entry) + largest.bytes;
     if ((entry.flags & ROUTINE_STACK_ANNOTATED) == 0) {
-      store(entry, needed, largest, largest.status, StepKind::kFrame);
+      store(entry, needed, largest,
+            worseStatus(largest.status, ownStatus(entry)), StepKind::kFrame);
       return;
     }
     const Annotation& annotation =
@@ -168,7 +176,9 @@ class BoundComputation {
       return;
     }
     store(entry, needed, largest,
-          worseStatus(BoundStatus::kBounded, largest.status), StepKind::kFrame);
+          worseStatus(worseStatus(BoundStatus::kBounded, largest.status),
+                      ownStatus(entry)),
+          StepKind::kFrame);
     warnBelow(annotation, entry, needed);
   }
 
@@ -215,10 +225,12 @@ class BoundComputation {
     Recursion recursion;
     uint64_t largestFrame = 0;
     Largest largest;
+    BoundStatus own = BoundStatus::kExact;
     for (const uint32_t member : members) {
       recursion.members.push_back(graph_.nodes[member]);
       largestFrame = std::max(largestFrame, frameOf(*graph_.nodes[member]));
       takeCalls(member, id, largest);
+      own = worseStatus(own, ownStatus(*graph_.nodes[member]));
     }
     recursion.depth = depthOf(members);
     const uint64_t depth = recursion.depth.value_or(1);
@@ -230,9 +242,11 @@ class BoundComputation {
     recursion.outsideBytes = largest.bytes;
     recursion.worstOutside = largest.routine;
     recursion.totalBytes = static_cast<uint32_t>(total);
-    recursion.status = worseStatus(
-        recursion.depth ? BoundStatus::kBounded : BoundStatus::kAtLeast,
-        largest.status);
+    recursion.status =
+        worseStatus(worseStatus(recursion.depth ? BoundStatus::kBounded
+                                                : BoundStatus::kAtLeast,
+                                largest.status),
+                    own);
     bound_.recursions.push_back(std::move(recursion));
     const uint32_t index = static_cast<uint32_t>(bound_.recursions.size());
     const BoundStatus status = bound_.recursions.back().status;

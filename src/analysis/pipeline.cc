@@ -41,6 +41,19 @@ void readProject(FileSystem& files, Progress& progress, const Clock& clock,
                             request.options, records);
 }
 
+// Warns, at its line of the project file, about every module that could
+// not be opened: what it holds is not counted.
+void noteMissingModules(Analysis& analysis) {
+  for (const ProjectModule& module : analysis.modules) {
+    if (module.opened) continue;
+    analysis.warnings.add(WarningSource::kProject, 0, analysis.projectFile,
+                          {module.line, 1}, WarningKind::kModuleMissing,
+                          "the module \"" + module.file +
+                              "\" could not be opened; its routines and "
+                              "calls are not counted");
+  }
+}
+
 // Reads the map file's sizes into the table.
 void readMap(FileSystem& files, const AnalysisRequest& request,
              Analysis& analysis) {
@@ -75,6 +88,51 @@ void computeTasks(Analysis& analysis, RoutineEntry* top) {
       analysis.topReachedFrom = entry;
     }
   }
+}
+
+// The first routine in routine order of the name of `top` that a module
+// defines, when `top` is one that only the map file names; null otherwise.
+const RoutineEntry* definedInstead(const Analysis& analysis,
+                                   const RoutineEntry* top) {
+  if (top == nullptr || isDefinedInModule(analysis, *top)) return nullptr;
+  const RoutineTable& table = *analysis.table;
+  const RoutineRun* run = findRun(table, top->routineName());
+  if (run == nullptr) return nullptr;
+  for (uint32_t i = run->begin; i < run->end; ++i) {
+    if (isDefinedInModule(analysis, *table.entries[i])) {
+      return table.entries[i];
+    }
+  }
+  return nullptr;
+}
+
+// Chooses the top routine: the first of the target's name in routine
+// order. When only the map names that one while a module defines another of
+// its name, that is recorded, and bound mode takes the defined one and
+// says so.
+RoutineEntry* chooseTop(Analysis& analysis) {
+  RoutineTable& table = *analysis.table;
+  RoutineEntry* top =
+      findCalledRoutine(table, std::string_view(), analysis.target);
+  const RoutineEntry* defined = definedInstead(analysis, top);
+  if (defined == nullptr) return top;
+  analysis.mapOnlyTop = MapOnlyTop{top, defined};
+  if (!analysis.boundMode) return top;
+  // The map names the routines of the defined one's module otherwise, so
+  // their sizes are not known.
+  for (RoutineEntry* entry : table.entries) {
+    if (isDefinedInModule(analysis, *entry) &&
+        entry->definitionModule == defined->definitionModule) {
+      entry->flags |= ROUTINE_READ_INCOMPLETE;
+    }
+  }
+  analysis.warnings.add(
+      aboutRoutine(analysis, *defined, WarningKind::kTopMapOnly,
+                   "the map file names " + std::string(top->fullName) +
+                       ", which no module defines; bound mode takes " +
+                       std::string(defined->fullName) + " as the top routine"));
+  return lookupOrAddRoutine(table, defined->moduleName(),
+                            defined->routineName(), false);
 }
 
 // Computes bound mode's totals, ending the run when the annotations of one
@@ -150,14 +208,19 @@ std::optional<Analysis> analyzeProject(FileSystem& files, Progress& shown,
 
   CallSites sites;
   readProject(files, progress, clock, request, sites, analysis);
+  noteMissingModules(analysis);
   readMap(files, request, analysis);
 
   if (analysis.boundMode) {
     applyAnnotationFile(files, request.annotationFile, request.project,
                         request.options, analysis);
   }
-  RoutineEntry* top =
-      findCalledRoutine(*analysis.table, std::string_view(), analysis.target);
+  analysis.incomplete =
+      findIncompleteInputs(analysis.warnings, analysis.modules.size());
+  if (analysis.boundMode) {
+    markIncompleteRoutines(analysis.incomplete, *analysis.table);
+  }
+  RoutineEntry* top = chooseTop(analysis);
   if (analysis.boundMode) {
     computeBoundAnalysis(analysis, top);
   } else {

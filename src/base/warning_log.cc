@@ -58,8 +58,42 @@ std::string_view warningKindName(WarningKind kind) {
       return "annotation-stale";
     case WarningKind::kAnnotationBelow:
       return "annotation-below";
+    case WarningKind::kModuleMissing:
+      return "module-missing";
+    case WarningKind::kTopMapOnly:
+      return "top-map-only";
+    case WarningKind::kTaskStartNotSeen:
+      return "task-start-not-seen";
   }
   return "unknown";
+}
+
+bool isReadingProblem(const Warning& warning) {
+  switch (warning.source) {
+    case WarningSource::kProject:
+    case WarningSource::kModule:
+    case WarningSource::kMap:
+      break;
+    case WarningSource::kAnnotations:
+    case WarningSource::kComputation:
+      return false;
+  }
+  switch (warning.kind) {
+    case WarningKind::kModuleMissing:
+    case WarningKind::kLineCut:
+    case WarningKind::kTextEndsEarly:
+    case WarningKind::kMapIncomplete:
+    case WarningKind::kMapSplit:
+    case WarningKind::kNumberTooLarge:
+    case WarningKind::kModuleName:
+      return true;
+    case WarningKind::kWrapAround:
+      // The map's sizes of one routine that add up past 32 bits; a total
+      // that wraps in the computation is a reason of its own.
+      return warning.source == WarningSource::kMap;
+    default:
+      return false;
+  }
 }
 
 namespace {

@@ -43,6 +43,9 @@ enum class WarningKind {
   kRecursionUnbounded,  // bound mode: a recursion without a depth
   kAnnotationStale,     // an annotation that changes nothing any more
   kAnnotationBelow,     // a stack annotation below what its routine needs
+  kModuleMissing,       // a module the project lists could not be opened
+  kTopMapOnly,          // the top routine is one only the map file names
+  kTaskStartNotSeen,    // a calltask the classic estimate does not see
 };
 
 // The name of a kind in the documents: "recursion", "qualified-call", ...
@@ -73,6 +76,14 @@ struct Warning {
   std::string message;
   uint32_t column = 1;  // byte column of what it is about, counted from 1
 };
+
+// True when `warning` says that a file the estimate reads was not read
+// whole: a module that could not be opened, a line cut at its length limit,
+// text ended early by a NUL, a 0x1A or UTF-16, a map without its RAM line
+// or its sections, a map number or stretch beyond 32 bits, split map
+// records, a module name that loses or merges routines. What such a file
+// held is then not all counted.
+bool isReadingProblem(const Warning& warning);
 
 // The warnings of one run, collected in any order.
 class WarningLog {

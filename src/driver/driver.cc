@@ -51,14 +51,7 @@ Closing closeRun(const CommandLine& line, const Analysis* analysis) {
   Closing closing;
   if (line.budget) {
     const BudgetVerdict verdict = judgeBudget(analysis, *line.budget);
-    if (!verdict.message.empty()) {
-      closing.messages.push_back({verdict.cannotCheck.empty()
-                                      ? MessageKind::kBudgetExceeded
-                                      : MessageKind::kBudgetUnchecked,
-                                  verdict.message});
-    }
-    closing.messages.insert(closing.messages.end(), verdict.tasks.begin(),
-                            verdict.tasks.end());
+    closing.messages = verdict.lines;
     closing.status = verdict.status;
   }
   for (const std::string& arg : line.surplus) {

@@ -209,7 +209,8 @@ void noteMapEnd(const MapReader& reader, const LineReader& map) {
   } else if (reader.state == kInLocals) {
     warn(reader, reader.line, WarningKind::kMapIncomplete,
          reader.pendingName.empty()
-             ? std::string("the map ends before CODE MEMORY; no sizes are lost")
+             ? std::string("the map ends before CODE MEMORY; it may have been "
+                           "cut short")
              : "the map ends before CODE MEMORY; the sizes of " +
                    reader.pendingName + " are not stored");
   }

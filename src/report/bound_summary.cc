@@ -13,9 +13,15 @@ std::string counted(uint32_t count, std::string_view one, std::string_view many,
 }
 
 // What a lower bound cannot see, for its line.
-std::string unknowns(const BoundFacts& bound) {
+std::string unknowns(const Analysis& analysis) {
+  const BoundFacts& bound = analysis.bound;
   std::string text;
+  if (analysis.incomplete.files > 0) {
+    text =
+        counted(analysis.incomplete.files, "file", "files", "not read whole");
+  }
   if (bound.unsizedBelowTop > 0) {
+    if (!text.empty()) text += " and ";
     text = counted(bound.unsizedBelowTop, "routine", "routines",
                    "outside the project without a size");
   }
@@ -42,10 +48,11 @@ std::string boundSummaryLine(const Analysis& analysis) {
     case BoundStatus::kAtLeast:
       break;
   }
-  const std::string below = unknowns(analysis.bound);
+  const std::string below = unknowns(analysis);
   if (below.empty()) return "This total is a lower bound (--check says why).\n";
-  const bool one =
-      analysis.bound.unsizedBelowTop + analysis.bound.unboundedBelowTop == 1;
+  const bool one = analysis.incomplete.files + analysis.bound.unsizedBelowTop +
+                       analysis.bound.unboundedBelowTop ==
+                   1;
   return "This total is a lower bound: " + below + (one ? " lies" : " lie") +
          " below it (--check names them).\n";
 }

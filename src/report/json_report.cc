@@ -382,10 +382,38 @@ void writeBudget(JsonWriter& json, const Analysis& analysis,
   json.beginObject();
   const BudgetVerdict verdict = judgeBudget(&analysis, *budget);
   member(json, "bytes", *budget);
-  flag(json, "exceeded", verdict.status != 0);
+  member(json, "verdict", verdictName(verdict.verdict));
+  flag(json, "exceeded", verdict.exceeded);
   if (!verdict.cannotCheck.empty()) {
     member(json, "cannotCheck", verdict.cannotCheck);
   }
+  json.key("reasons");
+  json.beginArray();
+  for (const GateReason& reason : verdict.reasons) {
+    json.beginInlineObject();
+    member(json, "kind", reason.kind);
+    member(json, "text", reason.text);
+    json.key("file");
+    if (reason.file.empty()) {
+      json.null();
+    } else {
+      json.string(reason.file);
+    }
+    json.key("line");
+    if (reason.line == 0) {
+      json.null();
+    } else {
+      json.number(reason.line);
+    }
+    json.key("column");
+    if (reason.line == 0) {
+      json.null();
+    } else {
+      json.number(reason.column);
+    }
+    json.endObject();
+  }
+  json.endArray();
   json.endObject();
 }
 

@@ -24,6 +24,9 @@ inline constexpr uint32_t ROUTINE_TASK = 0x08;      // started by calltask
 inline constexpr uint32_t ROUTINE_VISITING = 0x10;  // on the computed path
 // Bound mode: a stack annotation gives its total, all it calls included.
 inline constexpr uint32_t ROUTINE_STACK_ANNOTATED = 0x20;
+// Bound mode: a file it depends on was not read whole, so its total is only
+// a lower bound.
+inline constexpr uint32_t ROUTINE_READ_INCOMPLETE = 0x40;
 
 // Bound mode: how a routine's total counts, as a step of a deepest call
 // chain shows it.

@@ -28,6 +28,7 @@ class BoundCallsPass {
   bool isOwnResult(const LineIdentifier& identifier) const;
   RoutineEntry* resolve(std::string_view token, const RoutineRun** run) const;
   void markTask(std::string_view line);
+  void startTask(const TaskLine& task);
 
   ModuleLines lines_;
   CallRecorder recorder_;
@@ -78,8 +79,16 @@ void BoundCallsPass::scanLine(std::string_view line) {
   localArrays_.addDimArrays(line);
   CallPositions positions(line, &moduleArrays_, &localArrays_);
   LineIdentifier identifier;
+  const char* skipTo = nullptr;  // the end of a task start's statement
   while (positions.next(&identifier)) {
     const std::string_view token = identifier.name;
+    if (token.data() < skipTo) continue;
+    if (isTaskStatement(identifier)) {
+      const TaskLine task = parseTaskStatement(identifier);
+      startTask(task);
+      skipTo = task.text.data() + task.text.size();
+      continue;
+    }
     if (isOwnResult(identifier)) continue;
     const RoutineRun* run = nullptr;
     if (RoutineEntry* callee = resolve(token, &run)) {
@@ -118,11 +127,15 @@ RoutineEntry* BoundCallsPass::resolve(std::string_view token,
                             false);
 }
 
-// Records a calltask line; it starts the routine of this module it names
-// in quotes, else the one that a call of the name it gives, quoted or not,
-// from this module reaches.
+// Records a calltask line.
 void BoundCallsPass::markTask(std::string_view line) {
-  const TaskLine task = parseTaskLine(line);
+  startTask(parseTaskLine(line));
+}
+
+// Records a task start, at the start of its line or of a statement inside
+// it; it starts the routine of this module it names in quotes, else the one
+// that a call of the name it gives, quoted or not, from this module reaches.
+void BoundCallsPass::startTask(const TaskLine& task) {
   RoutineEntry* started = nullptr;
   if (task.quoted) {
     started = lookupOrAddRoutine(recorder_.table(), recorder_.module(),

@@ -73,6 +73,41 @@ TaskLine parseTaskLine(std::string_view line) {
   return {line, rest.substr(1, close - 1), rest.substr(close + 1)};
 }
 
+bool isTaskStatement(const LineIdentifier& identifier) {
+  return identifier.statementStart && !identifier.lineStart &&
+         identifier.name.size() == 8 &&
+         equalsNoCase(identifier.name, "calltask");
+}
+
+namespace {
+
+// The length of the statement at the start of `text`: up to a ':' that
+// separates statements (a name written as a label ends there too), the
+// keyword Else or a comment, outside strings; the whole text without one.
+size_t statementLength(std::string_view text) {
+  size_t at = 0;
+  for (;;) {
+    at = static_cast<size_t>(skipSpace(text.substr(at)).data() - text.data());
+    int length = 0;
+    const TokenKind kind = nextToken(text.substr(at), &length);
+    const std::string_view token = text.substr(at, static_cast<size_t>(length));
+    if (length == 0 || kind == TOKEN_COMMENT || token == ":" ||
+        (kind == TOKEN_IDENTIFIER && at > 0 && equalsNoCase(token, "else"))) {
+      return at;
+    }
+    if (kind == TOKEN_LABEL) return at + token.size() - 1;
+    at += token.size();
+  }
+}
+
+}  // namespace
+
+TaskLine parseTaskStatement(const LineIdentifier& identifier) {
+  const std::string_view text(identifier.name.data(),
+                              identifier.name.size() + identifier.after.size());
+  return parseTaskLine(text.substr(0, statementLength(text)));
+}
+
 CallRecorder::CallRecorder(const ModuleLines& lines, const ModuleFile& module,
                            const ModuleQualifiers& qualifiers, int options,
                            CallRecords& records)
@@ -163,6 +198,16 @@ void CallRecorder::startTask(const TaskLine& line, const RoutineEntry* routine,
                   "calltask without a quoted routine name; no task is "
                   "estimated");
   }
+}
+
+void CallRecorder::noteUnseenTask(const TaskLine& line) {
+  const std::string_view name = line.name();
+  warnings_.add(
+      lines_.placeOf(line.text), WarningKind::kTaskStartNotSeen,
+      "calltask does not begin its line, so the classic estimate "
+      "does not see the task it starts" +
+          (name.empty() ? std::string() : " (" + oneLine(name) + ")") +
+          " and does not check its stack; --bound does");
 }
 
 }  // namespace memtally

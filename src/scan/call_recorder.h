@@ -13,6 +13,7 @@
 
 #include "base/warning_log.h"
 #include "routines/routine_table.h"
+#include "scan/call_positions.h"
 #include "scan/call_sites.h"
 #include "scan/module_lines.h"
 #include "scan/module_qualifiers.h"
@@ -53,6 +54,15 @@ bool isTaskLine(std::string_view line);
 // first word.
 TaskLine parseTaskLine(std::string_view line);
 
+// True when `identifier` is the word calltask beginning a statement inside
+// its line: after Then, Else, a label's ':' or a ':' between statements.
+bool isTaskStatement(const LineIdentifier& identifier);
+
+// Reads the task start that begins with the identifier isTaskStatement
+// accepts, `identifier.name`, up to the end of its statement: a ':', the
+// keyword Else or a comment.
+TaskLine parseTaskStatement(const LineIdentifier& identifier);
+
 // Records the calls and task starts of one module, read by `lines`.
 class CallRecorder {
  public:
@@ -82,6 +92,10 @@ class CallRecorder {
   // the task, or warns that none is estimated.
   void startTask(const TaskLine& line, const RoutineEntry* routine,
                  RoutineEntry* task);
+
+  // Warns, in classic mode, that the task start `line`, which does not
+  // begin its line, is not seen: no task is estimated, no stack checked.
+  void noteUnseenTask(const TaskLine& line);
 
  private:
   void noteAmbiguousCall(const RoutineEntry& callee, const RoutineRun* run,

@@ -64,6 +64,9 @@ void CallsPass::scanLine(std::string_view line) {
   LineIdentifier identifier;
   while (positions.next(&identifier)) {
     if (identifier.label) continue;
+    if (isTaskStatement(identifier)) {
+      recorder_.noteUnseenTask(parseTaskStatement(identifier));
+    }
     const std::string_view token = identifier.name;
     if (isFunction && equalsNoCase(token, caller->routineName()) &&
         identifier.next() != '(') {
