@@ -298,7 +298,7 @@ TEST(BudgetTest, VerdictSaysWhichItIsWithEveryReason) {
         c.args.front() == "-t" ? std::optional<std::string>(c.args[1])
                                : std::nullopt;
     const std::optional<Analysis> analysis = analyzeProject(
-        files, quiet, testing::fixedTime, {"P", target, 0, bound, {}});
+        files, quiet, testing::fixedTime, {"P", target, 0, bound, {}, {}});
     const uint32_t budget =
         static_cast<uint32_t>(std::stoul(c.args.back().substr(9)));
     const BudgetVerdict verdict = judgeBudget(&*analysis, budget);
