@@ -35,7 +35,10 @@
 // "--bound", a bound-mode run with --path --check follows, which reads
 // P.mta: it ends with status 0, 1 or (with --budget) 2, a fatal message or
 // the annotation file's errors when 1; its estimate adds up and says what
-// kind of bound it is, and --budget passes only an upper bound that fits.
+// kind of bound it is, and --budget passes only an upper bound that fits
+// when no reason stands against it (a reading problem --check reports, a
+// task start that can run and does not fit, a top routine only the map
+// names).
 // Its JSON document, and its DOT graph when the part asks for "--dot",
 // are checked as the plain run's are. So every output option runs in both
 // modes: the text report with the command line's -c -d -u and the part's
@@ -239,12 +242,23 @@ std::optional<uint32_t> budgetOf(const std::vector<std::string>& args) {
 }
 
 // What the analysis of a run says beside its printed total that the budget
-// gate must heed: whether the estimate wrapped around, and how many task
-// starts are too small or cannot be checked.
+// gate must heed: whether the estimate wrapped around, how many task starts
+// that can run are too small or cannot be checked, and how many reasons
+// stand against the estimate itself: every reading problem --check reports,
+// every task start the classic estimate does not see, a top routine only the
+// map names, and a bound-mode estimate that is only a lower bound.
 struct GateFacts {
   bool wrapped = false;
+  bool lowerBound = false;
   size_t failingTasks = 0;
+  size_t estimateReasons = 0;
 };
+
+// True when the calltask of `start` stands in a routine that the analysis
+// reached, or in one it does not know: a start that can run.
+bool canRun(const TaskStart& start) {
+  return start.routine == nullptr || start.routine->totalBytes != 0;
+}
 
 GateFacts gateFacts(const std::vector<std::string>& args,
                     MemoryFileSystem& files) {
@@ -259,24 +273,45 @@ GateFacts gateFacts(const std::vector<std::string>& args,
                         line.annotations, line.stackMargin});
     if (!analysis) return facts;
     facts.wrapped = estimateWrapped(*analysis);
+    facts.lowerBound = analysis->boundMode && analysis->top != nullptr &&
+                       analysis->top->bound == BoundStatus::kAtLeast;
     for (const TaskStack& stack : analysis->taskStacks) {
-      if (stack.fit != StackFit::kFits) ++facts.failingTasks;
+      if (stack.fit != StackFit::kFits && canRun(*stack.start)) {
+        ++facts.failingTasks;
+      }
     }
+    for (const Warning& warning : analysis->warnings.ordered()) {
+      if (isReadingProblem(warning) ||
+          warning.kind == WarningKind::kTaskStartNotSeen) {
+        ++facts.estimateReasons;
+      }
+    }
+    if (analysis->mapOnlyTop) ++facts.estimateReasons;
   } catch (const FatalError&) {
   }
   return facts;
 }
 
-// Whether the estimate line of --budget is printed: the total is over the
-// budget, missing, or wrapped.
-bool estimateFails(std::optional<uint32_t> budget,
-                   std::optional<uint32_t> total, const GateFacts& facts) {
-  return budget && (!total || *total > *budget || facts.wrapped);
+// The lines the budget's verdict on the estimate takes on standard error:
+// none when the estimate passes; else its line, which names a single
+// reason without a place (a wrap, a lower bound) itself and is followed by
+// one line for each reason when there are more or they have places.
+size_t estimateLines(std::optional<uint32_t> budget,
+                     std::optional<uint32_t> total, const GateFacts& facts) {
+  if (!budget) return 0;
+  const size_t inputs = facts.estimateReasons;
+  if (!total) return 1 + inputs;
+  if (facts.wrapped) return inputs == 0 ? 1 : 2 + inputs;
+  if (*total > *budget && inputs == 0) return 1;
+  const size_t reasons = inputs + (facts.lowerBound ? 1 : 0);
+  if (reasons == 0) return 0;
+  return inputs == 0 ? 1 : 1 + reasons;
 }
 
 // --budget passes exactly the runs whose printed total fits it, that did
-// not wrap, and whose every task start fits; it fails the others with its
-// messages.
+// not wrap, that read every input whole and whose every task start that can
+// run fits; it fails the others with its messages, the estimate's line
+// first whenever the estimate itself does not pass.
 void checkBudget(const StringConsole& console, int status,
                  std::optional<uint32_t> budget, std::optional<uint32_t> total,
                  const GateFacts& facts) {
@@ -284,10 +319,11 @@ void checkBudget(const StringConsole& console, int status,
     FUZZ_CHECK(status != 2);
     return;
   }
-  const bool over = estimateFails(budget, total, facts);
-  FUZZ_CHECK((status == 2) == (over || facts.failingTasks > 0));
+  const bool estimateFails = estimateLines(budget, total, facts) > 0;
+  FUZZ_CHECK((status == 2) == (estimateFails || facts.failingTasks > 0));
   const std::string& err = console.stderrText();
-  FUZZ_CHECK(over == (err.find("Estimated RAM use ") != std::string::npos));
+  FUZZ_CHECK(estimateFails ==
+             (err.find("Estimated RAM use ") != std::string::npos));
 }
 
 // The value of a run of decimal digits, modulo 2^32.
@@ -368,9 +404,9 @@ std::vector<std::string> takeChains(std::string& out) {
 // line and the analysis, since a message such as "No public ...() sub
 // found." may itself hold any line, one like a verdict included.
 size_t linesAfterWarnings(const std::vector<std::string>& args, int status,
-                          bool estimateLine, const GateFacts& facts) {
+                          size_t estimateLines, const GateFacts& facts) {
   if (status == 1) return 0;
-  size_t lines = estimateLine ? 1 : 0;
+  size_t lines = estimateLines;
   if (budgetOf(args)) lines += facts.failingTasks;
   try {
     for (const std::string& arg : parseCommandLine(args).surplus) {
@@ -386,7 +422,7 @@ size_t linesAfterWarnings(const std::vector<std::string>& args, int status,
 // chains after the estimate and warning lines after the report's messages,
 // before the budget's and the surplus arguments' ones.
 std::vector<std::string> checkExplained(const std::vector<std::string>& args,
-                                        int status, bool estimateLine,
+                                        int status, size_t estimateLines,
                                         const GateFacts& facts,
                                         const StringConsole& plain,
                                         const StringConsole& explained) {
@@ -396,7 +432,7 @@ std::vector<std::string> checkExplained(const std::vector<std::string>& args,
   const std::vector<std::string_view> before = linesOf(plain.stderrText());
   const std::vector<std::string_view> after = linesOf(explained.stderrText());
   FUZZ_CHECK(after.size() >= before.size());
-  const size_t tail = linesAfterWarnings(args, status, estimateLine, facts);
+  const size_t tail = linesAfterWarnings(args, status, estimateLines, facts);
   FUZZ_CHECK(tail <= before.size());
   const size_t head = before.size() - tail;
   const size_t added = after.size() - before.size();
@@ -538,6 +574,13 @@ void checkBound(const std::vector<std::string>& args, MemoryFileSystem& files,
   } else if (budget) {
     FUZZ_CHECK(status == 2);
   }
+  // The gate passes only when no reason stands: no reading problem --check
+  // reports, no task start that can run unchecked, nothing unproven.
+  if (budget && status == 0) {
+    const GateFacts facts = gateFacts(boundArgs, files);
+    FUZZ_CHECK(facts.estimateReasons == 0 && facts.failingTasks == 0 &&
+               !facts.wrapped && !facts.lowerBound);
+  }
   checkDocument("--json", isValidJsonDocument, boundArgs, files, console,
                 status);
   if (withDot) {
@@ -582,7 +625,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::optional<uint32_t> total = checkSummary(out);
   const GateFacts facts = gateFacts(args, files);
   checkBudget(console, status, budgetOf(args), total, facts);
-  const bool estimateLine = estimateFails(budgetOf(args), total, facts);
+  const size_t gateLines = estimateLines(budgetOf(args), total, facts);
 
   std::vector<std::string> explainedArgs = {"--path", "--check"};
   explainedArgs.insert(explainedArgs.end(), args.begin(), args.end());
@@ -590,7 +633,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(runMemtally(explainedArgs, files, explained, fixedClock) ==
              status);
   const std::vector<std::string> starts =
-      checkExplained(args, status, estimateLine, facts, console, explained);
+      checkExplained(args, status, gateLines, facts, console, explained);
   // Only a run that printed an estimate has chains to check in its table.
   if (explained.stdoutText().find("\nEstimate of ") != std::string::npos) {
     checkChainsInTable(args, files, starts);
