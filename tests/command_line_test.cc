@@ -123,6 +123,22 @@ TEST(CommandLineTest, MalformedLongOptionsFailWithTheirMessage) {
   }
 }
 
+TEST(CommandLineTest, OneDocumentAtMostAndTheOptionsGivenAreKept) {
+  const CommandLine line =
+      parseCommandLine({"--html", "-d", "--budget", "40", "B", "x"});
+  EXPECT_TRUE(line.html);
+  EXPECT_TRUE(line.document());
+  EXPECT_EQ(line.givenOptions,
+            (std::vector<std::string>{"--html", "-d", "--budget", "40"}));
+  EXPECT_EQ(parseCommandLine({"B"}).givenOptions, std::vector<std::string>{});
+  EXPECT_EQ(failureOf({"--html", "--dot", "B"}),
+            "Options --html and --dot cannot be combined.\n");
+  EXPECT_EQ(failureOf({"--json", "--html", "B"}),
+            "Options --html and --json cannot be combined.\n");
+  EXPECT_EQ(failureOf({"--html=yes", "B"}),
+            "Unrecognized option - \"--html=yes\".\n");
+}
+
 TEST(CommandLineTest, AnnotationsImplyBoundModeAndTakeTheNextArgument) {
   struct Case {
     std::vector<std::string> args;
@@ -167,9 +183,10 @@ TEST(CommandLineTest, ByteCountIsDecimalFromOneTo2To32Minus1) {
 TEST(CommandLineTest, UsageNamesEveryOptionAndTheManual) {
   const std::string usage(usageText());
   EXPECT_EQ(usage.rfind("Usage: memtally [options] project\n", 0), 0u);
-  for (const char* option : {"  -c ", "  -d ", "  -u ", "  -t ROUTINE ",
-                             "  --budget=BYTES ", "  --path ", "  --check ",
-                             "  --help ", "  --version ", "man memtally"}) {
+  for (const char* option :
+       {"  -c ", "  -d ", "  -u ", "  -t ROUTINE ", "  --budget=BYTES ",
+        "  --path ", "  --check ", "  --html ", "  --help ", "  --version ",
+        "man memtally"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
   // Every line fits an 80-column terminal.

@@ -80,7 +80,7 @@ MemoryFileSystem taskChain(size_t n) {
 
 TEST(OutputGrowthTest, ChainsSharingTheirStepsGrowLinearly) {
   const size_t n = sanitizeBuild() ? 500 : 2000;
-  for (const char* option : {"--path", "--json", "--dot"}) {
+  for (const char* option : {"--path", "--json", "--dot", "--html"}) {
     expectLinear({option, "C"}, n, taskChain);
   }
 }
@@ -185,6 +185,7 @@ TEST(OutputGrowthTest, BoundModeOverOneLongRecursionGrowsLinearly) {
       {"--bound", "-d", "-u", "-c", "--path", "--tasks", "--check", "R"},
       {"--bound", "--json", "R"},
       {"--bound", "--dot", "R"},
+      {"--bound", "--html", "R"},
   };
   for (const std::vector<std::string>& args : runs) {
     expectLinear(args, n, boundRing);

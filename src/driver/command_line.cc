@@ -40,6 +40,8 @@ constexpr char kUsage[] =
     "report\n"
     "  --dot           write the call graph for Graphviz instead of the "
     "report\n"
+    "  --html          write one self-contained HTML page instead of the "
+    "report\n"
     "  --help          print this help and exit\n"
     "  --version       print the version and exit\n"
     "\n"
@@ -71,6 +73,22 @@ uint32_t budgetValue(const std::string& text) {
                      "\" for option --budget.\n");
   }
   return *bytes;
+}
+
+// Sets the document that the option `name` asks for; only one of them can
+// be written.
+void setDocument(std::string_view name, CommandLine& line) {
+  if (name == "--json") line.json = true;
+  if (name == "--dot") line.dot = true;
+  if (name == "--html") line.html = true;
+  if (line.json && line.dot) {
+    throw FatalError("Options --json and --dot cannot be combined.\n");
+  }
+  if (line.html && (line.json || line.dot)) {
+    throw FatalError(std::string("Options --html and ") +
+                     (line.json ? "--json" : "--dot") +
+                     " cannot be combined.\n");
+  }
 }
 
 // Handles the long option args[i], consuming its value when it takes one.
@@ -112,12 +130,8 @@ bool parseLongOption(const std::vector<std::string>& args, size_t& i,
       line.check = true;
       return true;
     }
-    if (name == "--json" || name == "--dot") {
-      if (name == "--json") line.json = true;
-      if (name == "--dot") line.dot = true;
-      if (line.json && line.dot) {
-        throw FatalError("Options --json and --dot cannot be combined.\n");
-      }
+    if (name == "--json" || name == "--dot" || name == "--html") {
+      setDocument(name, line);
       return true;
     }
     if (name == "--help") {
@@ -171,6 +185,8 @@ void parseArguments(const std::vector<std::string>& args, CommandLine& line) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg.empty() || arg[0] != '-') {
+      line.givenOptions.assign(args.begin(),
+                               args.begin() + static_cast<long>(i));
       line.project = arg;
       line.surplus.assign(args.begin() + static_cast<long>(i) + 1, args.end());
       return;

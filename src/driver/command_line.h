@@ -29,9 +29,13 @@ struct CommandLine {
   bool check = false;  // --check: print the warnings
   bool json = false;   // --json: write the JSON document
   bool dot = false;    // --dot: write the call graph
+  bool html = false;   // --html: write the HTML page
+  // The arguments before the project name, as given, which the HTML page
+  // shows.
+  std::vector<std::string> givenOptions;
 
   // True when standard output carries a document instead of the report.
-  bool document() const { return json || dot; }
+  bool document() const { return json || dot || html; }
 };
 
 // Parses the arguments after the program name, left to right. Arguments

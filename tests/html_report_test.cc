@@ -1,0 +1,252 @@
+// The --html page: one self-contained page that says what the other
+// documents say, with the rules of a run that writes a document.
+#include "report/html_report.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "report/html_call_trees.h"
+#include "report/html_writer.h"
+#include "support/memory_run.h"
+
+namespace memtally {
+namespace {
+
+using testing::MemoryRun;
+
+// A module whose name needs escaping, two tasks (one too small), a
+// recursion of two, one of one, a call outside the project and a chain
+// deeper than the trees nest.
+constexpr size_t kDeep = 40;
+
+MemoryFileSystem project() {
+  std::string module =
+      "Public Small(1 To 10) As Byte\nPublic Big(1 To 90) As Byte\n"
+      "Sub Main()\n  CallTask \"Worker\", Big\n  CallTask \"Pump\", Small\n"
+      "  Call Ping()\n  Call Count(2)\n  Call D0()\nEnd Sub\n"
+      "Sub Ping()\n  Call Pong()\nEnd Sub\n"
+      "Sub Pong()\n  Call Ping()\n  Call Beep(3)\nEnd Sub\n"
+      "Sub Count(ByVal N As Integer)\n  Call Count(N - 1)\nEnd Sub\n"
+      "Sub Worker()\n  Call Count(1)\nEnd Sub\n"
+      "Sub Pump()\n  Call D0()\nEnd Sub\n";
+  for (size_t i = 0; i < kDeep; ++i) {
+    module += "Sub D" + std::to_string(i) + "()\n";
+    if (i + 1 < kDeep) module += "  Call D" + std::to_string(i + 1) + "()\n";
+    module += "End Sub\n";
+  }
+  MemoryFileSystem files;
+  files.add("P.bxp", "A&B<1>.bas\n");
+  files.add("A&B<1>.bas", module);
+  files.add("P.mpp",
+            "RAM allocated: 120\nFORMAL PARAMETERS\n 1 2 A&B<1>.Count.N\n"
+            "LOCAL VARIABLES\n 1 4 A&B<1>.D5.x\nCODE MEMORY\n");
+  files.add("P.mta", "stack Beep 6\nrecursion Count 3\n");
+  return files;
+}
+
+// Every value of `attribute` in the page, in order.
+std::vector<std::string> attributeValues(const std::string& page,
+                                         const std::string& attribute) {
+  std::vector<std::string> values;
+  const std::regex pattern(" " + attribute + "=\"([^\"]*)\"");
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), pattern);
+       it != std::sregex_iterator(); ++it) {
+    values.push_back((*it)[1]);
+  }
+  return values;
+}
+
+// The runs every structural check looks at: classic and bound mode, with
+// and without a budget, and a run without an estimate.
+const std::vector<std::vector<std::string>> kRuns = {
+    {"--html", "P"},
+    {"--html", "--budget=100", "-d", "-u", "-c", "P"},
+    {"--html", "--bound", "P"},
+    {"--html", "--bound", "--budget=1000", "P"},
+    {"--html", "-t", "Nowhere", "P"},
+};
+
+TEST(HtmlReportTest, IdsAreUniqueAndEveryLinkReachesOne) {
+  for (const std::vector<std::string>& args : kRuns) {
+    MemoryFileSystem files = project();
+    const MemoryRun run = testing::runInMemory(args, files);
+    const std::vector<std::string> ids = attributeValues(run.out, "id");
+    const std::set<std::string> unique(ids.begin(), ids.end());
+    EXPECT_EQ(unique.size(), ids.size()) << args[1];
+    size_t links = 0;
+    for (const std::string& href : attributeValues(run.out, "href")) {
+      ASSERT_EQ(href[0], '#') << args[1];
+      EXPECT_EQ(unique.count(href.substr(1)), 1u) << args[1] << " " << href;
+      ++links;
+    }
+    EXPECT_GT(links, 10u) << args[1];
+    // Routines are known by ids made from their full names.
+    EXPECT_EQ(unique.count("r-A_26B_3c1_3e.Main"), 1u) << args[1];
+  }
+}
+
+TEST(HtmlReportTest, PageNeedsNothingAServerPolicyOrAnOfflineReaderRefuses) {
+  for (const std::vector<std::string>& args : kRuns) {
+    MemoryFileSystem files = project();
+    const MemoryRun run = testing::runInMemory(args, files);
+    const std::string& page = run.out;
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html lang=\"en\">\n", 0), 0u);
+    for (const char* banned :
+         {"<script", "style=", "://", "data:", "A&B<1>", "<img", "<link"}) {
+      EXPECT_EQ(page.find(banned), std::string::npos) << args[1] << banned;
+    }
+    EXPECT_FALSE(std::regex_search(page, std::regex("<[^>]* on[a-z]+=")));
+    const size_t style = page.find("<style>");
+    ASSERT_NE(style, std::string::npos);
+    EXPECT_EQ(page.find("<style", style + 1), std::string::npos);
+    // Every picture says what it shows to those who cannot see it.
+    size_t at = 0;
+    while ((at = page.find("<svg ", at)) != std::string::npos) {
+      const size_t end = page.find('>', at);
+      EXPECT_NE(page.substr(at, end - at).find("role=\"img\""),
+                std::string::npos);
+      EXPECT_EQ(page.compare(page.find('\n', at) + 1, 11, "<title id=\""), 0);
+      ++at;
+    }
+  }
+}
+
+TEST(HtmlReportTest, SamePageForTheSameInput) {
+  for (const std::vector<std::string>& args : kRuns) {
+    MemoryFileSystem files = project();
+    const MemoryRun first = testing::runInMemory(args, files);
+    const MemoryRun second = testing::runInMemory(args, files);
+    EXPECT_EQ(first.out, second.out) << args[1];
+    EXPECT_NE(first.out.find("<time datetime=\"2026-12-09T07:05:03"),
+              std::string::npos);
+  }
+}
+
+TEST(HtmlReportTest, EverySectionIsThereInEveryMode) {
+  for (const std::vector<std::string>& args : kRuns) {
+    MemoryFileSystem files = project();
+    const MemoryRun run = testing::runInMemory(args, files);
+    size_t last = 0;
+    for (const char* section :
+         {"<h1>", "<section id=\"ram\"", "<section id=\"tasks\"",
+          "<section id=\"chains\"", "<section id=\"left-out\"",
+          "<section id=\"routines\"", "<section id=\"trees\"", "<footer>"}) {
+      const size_t at = run.out.find(section);
+      EXPECT_NE(at, std::string::npos) << args[1] << section;
+      EXPECT_GT(at, last) << args[1] << section;
+      last = at;
+    }
+  }
+}
+
+TEST(HtmlReportTest, VerdictSaysWhatStandardErrorSays) {
+  MemoryFileSystem files = project();
+  const MemoryRun json =
+      testing::runInMemory({"--json", "--bound", "--budget=100", "P"}, files);
+  const MemoryRun page =
+      testing::runInMemory({"--html", "--bound", "--budget=100", "P"}, files);
+  EXPECT_EQ(page.status, 2);
+  EXPECT_EQ(page.status, json.status);
+  EXPECT_EQ(page.err, json.err);
+  // Every line of the verdict on standard error is a reason in the page.
+  const size_t reasons = page.out.find("<ul class=\"reasons\">");
+  ASSERT_NE(reasons, std::string::npos);
+  size_t start = 0;
+  size_t lines = 0;
+  while (start < page.err.size()) {
+    const size_t end = page.err.find('\n', start);
+    std::string line = page.err.substr(start, end - start);
+    start = end + 1;
+    if (line.find("budget") == std::string::npos &&
+        line.rfind("Task ", 0) != 0) {
+      continue;
+    }
+    std::string shown;
+    appendHtmlText(shown, line);
+    EXPECT_NE(page.out.find(shown + "</li>", reasons), std::string::npos)
+        << line;
+    ++lines;
+  }
+  EXPECT_EQ(lines, 2u) << page.err;  // the estimate's and task Pump's
+  EXPECT_NE(page.out.find("<title>P.bxp needs "), std::string::npos);
+  EXPECT_NE(page.out.find(": over the budget - Memtally</title>"),
+            std::string::npos);
+}
+
+TEST(HtmlReportTest, BoundModeNamesTheAnnotationThatSettlesEachUnknown) {
+  MemoryFileSystem files = project();
+  files.add("P.mta", "");
+  const MemoryRun run = testing::runInMemory({"--html", "--bound", "P"}, files);
+  for (const char* expected :
+       {"<code>stack Beep BYTES</code>",
+        "<code>recursion A&amp;B&lt;1&gt;.Count DEPTH</code>",
+        "<code>recursion A&amp;B&lt;1&gt;.Ping DEPTH</code>",
+        "only a lower bound</data>"}) {
+    EXPECT_NE(run.out.find(expected), std::string::npos) << expected;
+  }
+  MemoryFileSystem annotated = project();
+  const MemoryRun settled =
+      testing::runInMemory({"--html", "--bound", "P"}, annotated);
+  EXPECT_EQ(settled.out.find("stack Beep BYTES"), std::string::npos);
+  EXPECT_NE(settled.out.find("<data value=\"3\" data-json=\"depth\">3</data>"),
+            std::string::npos);
+}
+
+TEST(HtmlReportTest, TreesShowEachRoutineOnceAndNestNoDeeperThanBrowsersBuild) {
+  MemoryFileSystem files = project();
+  const MemoryRun run = testing::runInMemory({"--html", "P"}, files);
+  const std::string trees =
+      run.out.substr(run.out.find("<section id=\"trees\""));
+  size_t depth = 0;
+  size_t deepest = 0;
+  const std::regex tag("<(/?)details");
+  for (auto it = std::sregex_iterator(trees.begin(), trees.end(), tag);
+       it != std::sregex_iterator(); ++it) {
+    depth = (*it)[1].length() == 0 ? depth + 1 : depth - 1;
+    deepest = std::max(deepest, depth);
+  }
+  EXPECT_EQ(depth, 0u);
+  EXPECT_LE(deepest, kDeepestTreeNesting);
+  EXPECT_NE(trees.find("<p>Continued from "), std::string::npos);
+  for (size_t i = 0; i < kDeep; ++i) {
+    const std::string node = "id=\"t-A_26B_3c1_3e.D" + std::to_string(i) + "\"";
+    EXPECT_NE(trees.find(node), std::string::npos) << node;
+  }
+  // The cut call of Count by itself is marked, and counts nothing.
+  EXPECT_NE(
+      trees.find("A&amp;B&lt;1&gt;.Count</a>: <strong>recursion</strong>"),
+      std::string::npos);
+}
+
+TEST(HtmlReportTest, OnlyOneDocumentAndFailuresLeaveStandardOutputEmpty) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"--html", "--json", "P"},
+       "Options --html and --json cannot be combined.\n"},
+      {{"--json", "--html", "P"},
+       "Options --html and --json cannot be combined.\n"},
+      {{"--dot", "--html", "P"},
+       "Options --html and --dot cannot be combined.\n"},
+      {{"--html", ""}, "No BasicX project specified.\n"},
+      {{"--html", "Nope"},
+       "Can't open the BasicX project file \"Nope.bxp\".\n"},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem files = project();
+    const MemoryRun run = testing::runInMemory(c.args, files);
+    EXPECT_EQ(run.status, 1) << c.args[1];
+    EXPECT_EQ(run.out, "") << c.args[1];
+    EXPECT_EQ(run.err, c.err) << c.args[1];
+  }
+}
+
+}  // namespace
+}  // namespace memtally
