@@ -172,7 +172,16 @@ void writeBudgetVerdict(HtmlPage& page) {
   }
   out.append(": budget of ");
   appendNumber(out, *page.request.budget, "/budget/bytes");
-  out.append(" bytes.</p>\n");
+  out.append(" bytes");
+  if (verdict.message.empty()) {
+    // The estimate fits: only the tasks fail the gate.
+    out.append(", of which the estimate leaves ");
+    appendNumber(out,
+                 int64_t{*page.request.budget} - *printedTotal(page.analysis),
+                 "/budget/bytes - /estimate/totalBytes");
+    out.append(" free, but not every task's stack holds what it needs");
+  }
+  out.append(".</p>\n");
   writeBudgetReasons(page, verdict);
 }
 
