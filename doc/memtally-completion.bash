@@ -62,7 +62,7 @@ _memtally() {
   esac
   if [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W \
-      "-c -d -u -t --budget --bound --annotations --path --tasks --check --json --dot
+      "-c -d -u -t --budget --bound --annotations --path --tasks --check --json --dot --html
       --help --version" \
       -- "$cur")
     return 0

@@ -43,10 +43,11 @@ if [[ $registered != "complete -F _memtally memtally" ]]; then
   failures=$((failures + 1))
 fi
 
-check "--annotations|--bound|--budget|--check|--dot|--help|--json|--path|--tasks|--version" memtally --
+check "--annotations|--bound|--budget|--check|--dot|--help|--html|--json|--path|--tasks|--version" memtally --
 check "--budget" memtally --bu
 check "--bound" memtally --bo
-check "--annotations|--bound|--budget|--check|--dot|--help|--json|--path|--tasks|--version|-c|-d|-t|-u" memtally -d -
+check "--help|--html" memtally --h
+check "--annotations|--bound|--budget|--check|--dot|--help|--html|--json|--path|--tasks|--version|-c|-d|-t|-u" memtally -d -
 check "Blink.mta|sizes" memtally --annotations ""
 check "Blink.mta" memtally --annotations = B
 check "Blink|Robot|Two Words" memtally --annotations Blink.mta ""

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
@@ -246,6 +248,23 @@ TEST(HtmlReportTest, OnlyOneDocumentAndFailuresLeaveStandardOutputEmpty) {
     EXPECT_EQ(run.out, "") << c.args[1];
     EXPECT_EQ(run.err, c.err) << c.args[1];
   }
+}
+
+TEST(HtmlReportTest, ReadmeShowsAScreenshotOfTheExamplesPage) {
+  // The browser test leaves it in build/tests/browser/blink-bound.png.
+  const std::filesystem::path source(MEMTALLY_SOURCE_DIR);
+  std::ifstream readme(source / "README.md", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(readme)),
+                         std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("memtally --html --bound --budget=400 Blink > "
+                      "blink.html\n```\n\n![The page of the bundled "
+                      "example, in bound mode with a budget of 400 "
+                      "bytes](doc/blink-report.png)"),
+            std::string::npos);
+  std::ifstream png(source / "doc" / "blink-report.png", std::ios::binary);
+  std::string signature(8, '\0');
+  png.read(signature.data(), 8);
+  EXPECT_EQ(signature, "\x89PNG\r\n\x1a\n");
 }
 
 }  // namespace
