@@ -193,7 +193,8 @@ void TreeWriter::writeFrom(const RoutineEntry& start, size_t number) {
 }  // namespace
 
 void writeCallTrees(HtmlPage& page) {
-  const std::vector<const RoutineEntry*> starts = chainStarts(page.analysis);
+  const std::vector<const RoutineEntry*> starts =
+      readChainStarts(page.analysis);
   if (starts.empty()) {
     page.out.append(
         "<p>No estimate was made and no task was started, so "

@@ -16,7 +16,7 @@ void appendSum(std::string& out, uint32_t bytes, std::string_view member) {
 }
 
 void appendFrame(std::string& out, const RoutineEntry& step,
-                 const StepFigures& figures) {
+                 const PageStep& figures) {
   out.append(": ");
   appendNumber(out, figures.overhead, "overheadBytes");
   out.append(" + ");
@@ -27,19 +27,18 @@ void appendFrame(std::string& out, const RoutineEntry& step,
 }
 
 void appendRecursion(const HtmlPage& page, std::string& out,
-                     const RoutineEntry& step, const StepFigures& figures) {
-  const auto found = page.bound.recursionOf.find(&step);
+                     const PageStep& figures) {
+  const PageRecursion& recursion = page.bound.recursions[figures.recursion];
   out.append(", in a <a href=\"#recursion-");
-  appendUnsigned(out,
-                 found != page.bound.recursionOf.end() ? found->second + 1 : 0);
+  appendUnsigned(out, figures.recursion + 1);
   out.append("\">recursion</a>: ");
-  if (figures.recursion->depth) {
+  if (recursion.depth) {
     appendNumber(out, figures.depth, "depth");
     out.append(" &#215; ");
   } else {
     out.append("depth unknown, counted once: ");
   }
-  appendNumber(out, figures.recursion->largestFrame, "largestFrameBytes");
+  appendNumber(out, recursion.largestFrame, "largestFrameBytes");
   if (figures.extra != 0) {
     out.append(" + ");
     appendNumber(out, figures.extra, "extraBytes");
@@ -47,7 +46,7 @@ void appendRecursion(const HtmlPage& page, std::string& out,
   appendSum(out, figures.bytes, "bytes");
 }
 
-void appendAnnotated(std::string& out, const StepFigures& figures) {
+void appendAnnotated(std::string& out, const PageStep& figures) {
   out.append(", its stack annotation: ");
   appendNumber(out, figures.bytes - figures.extra, "annotatedBytes");
   if (figures.extra != 0) {
@@ -63,7 +62,7 @@ void appendStep(HtmlPage& page, std::unordered_set<const RoutineEntry*>& seen,
                 uint32_t chain, size_t position) {
   std::string& out = page.out;
   const RoutineEntry& step = *page.chains[chain].steps[position];
-  const StepFigures figures = stepFigures(page.analysis, step, position == 0);
+  const PageStep figures = readStep(page.analysis, step, position == 0);
   out.append("<li");
   if (seen.insert(&step).second) {
     out.append(" id=\"");
@@ -75,13 +74,13 @@ void appendStep(HtmlPage& page, std::unordered_set<const RoutineEntry*>& seen,
   out.append(" data-json=\"").append(pointer).append("\">");
   appendRoutineLink(out, step);
   switch (figures.kind) {
-    case StepKind::kFrame:
+    case PageStepKind::kFrame:
       appendFrame(out, step, figures);
       break;
-    case StepKind::kRecursion:
-      appendRecursion(page, out, step, figures);
+    case PageStepKind::kRecursion:
+      appendRecursion(page, out, figures);
       break;
-    case StepKind::kStackAnnotation:
+    case PageStepKind::kStackAnnotation:
       appendAnnotated(out, figures);
       break;
   }
@@ -90,7 +89,7 @@ void appendStep(HtmlPage& page, std::unordered_set<const RoutineEntry*>& seen,
 
 // The end of a chain: an external routine, or where it continues.
 void appendEnd(HtmlPage& page, uint32_t chain) {
-  const ListedChain& listed = page.chains[chain];
+  const PageChain& listed = page.chains[chain];
   std::string& out = page.out;
   if (listed.continuesAs != nullptr) {
     out.append("<li>&#8230; continues as listed above from <a href=\"#");
@@ -102,17 +101,17 @@ void appendEnd(HtmlPage& page, uint32_t chain) {
   if (!listed.external) return;
   std::string pointer = itemPointer("chains", chain, "steps/");
   appendUnsigned(pointer, listed.steps.size());
+  const PageExternal& external = page.bound.externals[*listed.external];
   out.append("<li data-json=\"").append(pointer).append("\"><code>");
-  appendHtmlText(out, page.bound.externals[*listed.external].name);
+  appendHtmlText(out, external.name);
   out.append("</code>, outside the project, annotated: ");
-  appendNumber(out, externalStepBytes(page.analysis, *listed.external),
-               "bytes");
+  appendNumber(out, external.bytes.value_or(0), "bytes");
   out.append(" bytes</li>\n");
 }
 
 void writeChain(HtmlPage& page, std::unordered_set<const RoutineEntry*>& seen,
                 uint32_t chain) {
-  const ListedChain& listed = page.chains[chain];
+  const PageChain& listed = page.chains[chain];
   std::string& out = page.out;
   out.append("<h3 id=\"chain-");
   appendUnsigned(out, chain + 1);

@@ -10,8 +10,8 @@ HtmlPage::HtmlPage(const Analysis& analysis, HtmlRequest request)
   if (this->request.budget) {
     verdict = judgeBudget(&analysis, *this->request.budget);
   }
-  if (analysis.top != nullptr) chains = listChains(analysis);
   bound = readBoundView(analysis);
+  chains = readChains(analysis);
   const std::vector<RoutineEntry*>& entries = analysis.table->entries;
   positions_.reserve(entries.size());
   for (size_t i = 0; i < entries.size(); ++i) {

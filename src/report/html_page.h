@@ -11,9 +11,8 @@
 #include <vector>
 
 #include "analysis/analysis.h"
-#include "analysis/call_chain.h"
 #include "report/budget.h"
-#include "report/html_bound_view.h"
+#include "report/html_facts.h"
 
 namespace memtally {
 
@@ -33,8 +32,8 @@ struct HtmlPage {
   const Analysis& analysis;
   HtmlRequest request;
   std::optional<BudgetVerdict> verdict;  // with --budget: judgeBudget's
-  std::vector<ListedChain> chains;       // listChains's, when a top exists
   BoundView bound;                       // bound mode's findings
+  std::vector<PageChain> chains;         // as the document lists them
   std::string out;                       // the page so far
 
   // The pointer of the routine in the document: "/routines/17".

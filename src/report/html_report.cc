@@ -1,5 +1,6 @@
 #include "report/html_report.h"
 
+#include <iterator>
 #include <string>
 
 #include "base/iso_time.h"

@@ -41,14 +41,16 @@ std::string stepPointer(const HtmlPage& page, uint32_t chain, size_t step) {
 
 // The blocks of a chain, from its first step up.
 std::vector<Block> chainBlocks(const HtmlPage& page, uint32_t chain) {
-  const ListedChain& listed = page.chains[chain];
+  const PageChain& listed = page.chains[chain];
   std::vector<Block> blocks;
   for (size_t i = 0; i < listed.steps.size(); ++i) {
     const RoutineEntry& step = *listed.steps[i];
-    const StepFigures figures = stepFigures(page.analysis, step, i == 0);
+    const PageStep figures = readStep(page.analysis, step, i == 0);
     Block block;
     block.label.name(step.fullName);
-    if (figures.kind == StepKind::kRecursion) block.label.words(" (recursion)");
+    if (figures.kind == PageStepKind::kRecursion) {
+      block.label.words(" (recursion)");
+    }
     block.bytes = figures.bytes;
     block.from = stepPointer(page, chain, i);
     blocks.push_back(std::move(block));
@@ -62,8 +64,9 @@ std::vector<Block> chainBlocks(const HtmlPage& page, uint32_t chain) {
   }
   if (listed.external) {
     Block block;
-    block.label.name(page.bound.externals[*listed.external].name);
-    block.bytes = externalStepBytes(page.analysis, *listed.external);
+    const PageExternal& external = page.bound.externals[*listed.external];
+    block.label.name(external.name);
+    block.bytes = external.bytes.value_or(0);
     std::string pointer = itemPointer("chains", chain, "steps/");
     appendUnsigned(pointer, listed.steps.size());
     block.from = pointer + "/bytes";

@@ -1,6 +1,8 @@
-#include "report/html_bound_view.h"
+#include "report/html_facts.h"
 
 #include <algorithm>
+
+#include "analysis/call_chain.h"
 
 namespace memtally {
 namespace {
@@ -63,6 +65,44 @@ BoundView readBoundView(const Analysis& analysis) {
     }
   }
   return view;
+}
+
+std::vector<PageChain> readChains(const Analysis& analysis) {
+  std::vector<PageChain> chains;
+  if (analysis.top == nullptr) return chains;
+  for (ListedChain& listed : listChains(analysis)) {
+    chains.push_back({listed.from, std::move(listed.steps), listed.continuesAs,
+                      listed.external});
+  }
+  return chains;
+}
+
+std::vector<const RoutineEntry*> readChainStarts(const Analysis& analysis) {
+  return chainStarts(analysis);
+}
+
+PageStep readStep(const Analysis& analysis, const RoutineEntry& step,
+                  bool first) {
+  const StepFigures figures = stepFigures(analysis, step, first);
+  PageStep page;
+  page.overhead = figures.overhead;
+  page.depth = figures.depth;
+  page.extra = figures.extra;
+  page.bytes = figures.bytes;
+  switch (figures.kind) {
+    case StepKind::kFrame:
+      page.kind = PageStepKind::kFrame;
+      break;
+    case StepKind::kRecursion:
+      page.kind = PageStepKind::kRecursion;
+      page.recursion = static_cast<uint32_t>(figures.recursion -
+                                             analysis.bound.recursions.data());
+      break;
+    case StepKind::kStackAnnotation:
+      page.kind = PageStepKind::kStackAnnotation;
+      break;
+  }
+  return page;
 }
 
 }  // namespace memtally
