@@ -256,6 +256,75 @@ TEST(HtmlReportTest, VerdictListsEveryReasonOfTheGateAtItsPlace) {
             std::string::npos);
 }
 
+// The paragraphs of advice in the task table, as a reader sees them.
+std::vector<std::string> adviceItems(const std::string& page) {
+  std::vector<std::string> items;
+  const std::regex advice(
+      "<p>(Smallest safe|Declaration to change|Could)[^\n]*?</p>");
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), advice);
+       it != std::sregex_iterator(); ++it) {
+    items.push_back(shownText(it->str()));
+  }
+  return items;
+}
+
+TEST(HtmlReportTest, TaskTableAdvisesAsTasksDoesWithItsMargin) {
+  struct Case {
+    std::vector<std::string> args;
+    bool expression;  // Small's upper bound is an expression
+    std::vector<std::string> advice;
+  };
+  const Case cases[] = {
+      {{"--html", "P"},
+       false,
+       {"Smallest safe declaration: Public Small(1 To 379) As Byte "
+        "(A&B<1>.bas:1:19, 369 bytes more)."}},
+      {{"--html", "--stack-margin=10%", "P"},
+       false,
+       {"Smallest safe declaration: Public Small(1 To 417) As Byte "
+        "(A&B<1>.bas:1:19, 407 bytes more)."}},
+      // Bound mode knows Worker's need: Big could be smaller.
+      {{"--html", "--bound", "P"},
+       false,
+       {"Could be declared Public Big(1 To 48) As Byte (-42 bytes); "
+        "memtally --fix never makes an array smaller.",
+        "Smallest safe declaration: Public Small(1 To 379) As Byte "
+        "(A&B<1>.bas:1:19, 369 bytes more)."}},
+      {{"--html", "P"},
+       true,
+       {"Declaration to change by hand: Small must hold 379 bytes "
+        "(A&B<1>.bas:2): its upper bound N + 2 is an expression."}},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem files = project();
+    if (c.expression) {
+      std::string module =
+          "Const N As Integer = 8\n" + files.text("A&B<1>.bas");
+      module.replace(module.find("Small(1 To 10)"), 14, "Small(1 To N + 2)");
+      files.add("A&B<1>.bas", module);
+    }
+    const MemoryRun run = testing::runInMemory(c.args, files);
+    EXPECT_EQ(adviceItems(run.out), c.advice) << c.args[1];
+  }
+  MemoryFileSystem files = project();
+  const MemoryRun margin =
+      testing::runInMemory({"--html", "--stack-margin=16", "P"}, files);
+  EXPECT_NE(margin.out.find("<caption>Every task start and its stack array, "
+                            "each need with a stack margin of <data "
+                            "value=\"16\" data-json=\"/stackMargin/bytes\">"
+                            "16</data> bytes</caption>"),
+            std::string::npos);
+  EXPECT_NE(margin.out.find("<th scope=\"col\">With the margin</th>"),
+            std::string::npos);
+  // Pump needs 379 bytes, and 395 with the margin, of Small's 10.
+  EXPECT_NE(margin.out.find("too small</data></strong> by <data value=\"385\" "
+                            "data-json=\"requiredBytes - arrayBytes\">"),
+            std::string::npos);
+  EXPECT_NE(margin.out.find("\">must have <data value=\"395\" "
+                            "data-json=\"requiredBytes\">"),
+            std::string::npos);
+}
+
 TEST(HtmlReportTest, BoundModeNamesTheAnnotationThatSettlesEachUnknown) {
   MemoryFileSystem files = project();
   files.add("P.mta", "");

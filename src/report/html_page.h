@@ -43,6 +43,12 @@ struct HtmlPage {
   // when no chain starts there.
   std::optional<uint32_t> chainOf(const RoutineEntry& start) const;
 
+  // The member of a task start in the document that holds what its array
+  // must hold: "requiredBytes" with a stack margin, else "neededBytes".
+  std::string_view requiredMember() const {
+    return analysis.stackMargin.given() ? "requiredBytes" : "neededBytes";
+  }
+
   // The position of `stack` in analysis.taskStacks.
   uint32_t taskStartOf(const TaskStack& stack) const {
     return static_cast<uint32_t>(&stack - analysis.taskStacks.data());

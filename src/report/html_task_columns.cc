@@ -112,6 +112,29 @@ Block taskBlock(const HtmlPage& page, const Column& column,
   return block;
 }
 
+// What an array must hold, in words.
+std::string_view mustHaveWords(const HtmlPage& page) {
+  return page.analysis.stackMargin.given()
+             ? "what the task needs with the stack margin"
+             : "what the task needs";
+}
+
+// The bytes the stack margin adds on top of what the task needs; none
+// without a margin, or when it adds nothing.
+std::optional<Block> marginBlock(const HtmlPage& page, const TaskStack& start) {
+  if (!page.analysis.stackMargin.given() || !start.requiredBytes ||
+      *start.requiredBytes == *start.neededBytes) {
+    return std::nullopt;
+  }
+  const uint32_t position = page.taskStartOf(start);
+  Block block;
+  block.label.words("stack margin");
+  block.bytes = int64_t{*start.requiredBytes} - *start.neededBytes;
+  block.from = itemPointer("taskStarts", position, "requiredBytes") + " - " +
+               itemPointer("taskStarts", position, "neededBytes");
+  return block;
+}
+
 // Draws the blocks from y = 0 upwards, each labelled to the right of the
 // bar, a label pushed up (with a line to its block) where the one below
 // takes its place. Returns the top of the blocks and of the labels.
@@ -189,11 +212,12 @@ double drawArrays(HtmlPage& page, std::string& out,
 // left. Returns the label's y, or 0 when nothing is over.
 double drawOver(HtmlPage& page, std::string& out, const TaskStack& smallest,
                 double scale, std::string_view hatching) {
-  if (*smallest.neededBytes <= *smallest.arrayBytes) return 0;
+  // What the array must hold: the need, with the margin when one is given.
+  const std::optional<uint32_t> must = smallest.requiredBytes;
+  if (!must || *must <= *smallest.arrayBytes) return 0;
   const double line = -static_cast<double>(*smallest.arrayBytes) * scale;
-  const double need = -static_cast<double>(*smallest.neededBytes) * scale;
-  const int64_t over =
-      int64_t{*smallest.neededBytes} - int64_t{*smallest.arrayBytes};
+  const double need = -static_cast<double>(*must) * scale;
+  const int64_t over = int64_t{*must} - int64_t{*smallest.arrayBytes};
   appendRect(
       out, {kBarLeft, need, kBarWidth, line - need},
       "url(#" + std::string(hatching) + ")", kOverStroke,
@@ -204,7 +228,8 @@ double drawOver(HtmlPage& page, std::string& out, const TaskStack& smallest,
   out.append("over by ");
   const uint32_t position = page.taskStartOf(smallest);
   appendSvgNumber(out, over,
-                  itemPointer("taskStarts", position, "neededBytes") + " - " +
+                  itemPointer("taskStarts", position, page.requiredMember()) +
+                      " - " +
                       itemPointer("taskStarts", position, "arrayBytes"));
   out.append(" bytes</text>\n");
   return y;
@@ -228,6 +253,9 @@ void drawColumn(HtmlPage& page, const Column& column, double scale,
   const TaskStack& first = *column.starts.front();
   std::vector<Block> blocks = groupThin(chainBlocks(page, column.chain), scale);
   blocks.push_back(taskBlock(page, column, first));
+  if (std::optional<Block> margin = marginBlock(page, first)) {
+    blocks.push_back(std::move(*margin));
+  }
   std::string body;
   const std::string id = "column-" + std::to_string(number);
   const auto [top, labelY] = drawBlocks(body, blocks, scale);
@@ -247,8 +275,9 @@ void drawColumn(HtmlPage& page, const Column& column, double scale,
           "Stack of task " + std::string(column.task->fullName),
           "The frames of the task's deepest call chain stacked from the "
           "bottom, with a dashed line at the size of each stack array its "
-          "starts hand it; what the task needs above the smallest array is "
-          "hatched.");
+          "starts hand it; " +
+              std::string(mustHaveWords(page)) +
+              " above the smallest array is hatched.");
   if (!arrays.empty()) appendHatching(page.out, id + "-over");
   page.out.append(body);
   page.out.append("</svg>\n<figcaption>Task ");
@@ -286,16 +315,17 @@ void writeTaskColumns(HtmlPage& page) {
   uint32_t largest = 1;
   for (const Column& column : columns) {
     for (const TaskStack* start : column.starts) {
-      largest = std::max(
-          {largest, *start->neededBytes, start->arrayBytes.value_or(0)});
+      largest = std::max({largest, *start->neededBytes,
+                          start->requiredBytes.value_or(0),
+                          start->arrayBytes.value_or(0)});
     }
   }
   const double scale = kPlotHeight / static_cast<double>(largest);
   page.out.append(
       "<p>Each task's deepest call chain, stacked from the bottom on one "
-      "scale of bytes: a dashed line marks the size of the stack array, and "
-      "what the task needs above it is hatched.</p>\n<div "
-      "class=\"columns\">\n");
+      "scale of bytes: a dashed line marks the size of the stack array, and ");
+  page.out.append(mustHaveWords(page));
+  page.out.append(" above it is hatched.</p>\n<div class=\"columns\">\n");
   for (size_t i = 0; i < columns.size(); ++i) {
     drawColumn(page, columns[i], scale, i + 1);
   }

@@ -8,14 +8,17 @@
 
 namespace memtally {
 
-// Writes the table of the task starts, as --tasks lists them, each with a
-// meter of what its array holds against what the task needs and the
-// verdict in words, then the columns of writeTaskColumns.
+// Writes the table of the task starts, as --tasks lists them (with the
+// stack margin, when one is given), each with a meter of what its array
+// holds against what it must hold and the verdict in words, then the
+// columns of writeTaskColumns.
 void writeTaskStacks(HtmlPage& page);
 
-// Writes the smallest declaration of its stack array that would hold what
-// the task of `stack` needs, where one is needed. Today the analysis does
-// not work it out, and this writes nothing.
+// Writes the advice on the stack array of `stack`, as --tasks and the
+// document's fix give it: for an array too small, or of no known size, the
+// smallest safe declaration, or what the array must hold and why its line
+// cannot be written; for one larger than its tasks need, how much smaller
+// it could be.
 void writeSmallestSafeDeclaration(HtmlPage& page, const TaskStack& stack);
 
 }  // namespace memtally

@@ -268,9 +268,11 @@ void appendDanger(HtmlPage& page, const TaskStack& stack) {
                  itemPointer("taskStarts", position, "arrayBytes"));
     out.append(" of the ");
     if (stack.needAtLeast) out.append("at least ");
-    appendNumber(out, *stack.neededBytes,
-                 itemPointer("taskStarts", position, "neededBytes"));
-    out.append(" bytes it needs</li>\n");
+    appendNumber(out, *stack.requiredBytes,
+                 itemPointer("taskStarts", position, page.requiredMember()));
+    out.append(page.analysis.stackMargin.given()
+                   ? " bytes it needs with the stack margin</li>\n"
+                   : " bytes it needs</li>\n");
     return;
   }
   out.append(

@@ -89,6 +89,7 @@ function makeCases(opts, work) {
     { name: 'blink-bound-bare', dir: blink, args: ['--annotations=Empty.mta', 'Blink'] },
     { name: 'odd', dir: odd, args: ['--budget=1000', 'Odd'] },
     { name: 'odd-bound', dir: odd, args: ['--bound', '--budget=300', 'Odd'] },
+    { name: 'odd-margin', dir: odd, args: ['--stack-margin=25%', '--budget=1000', 'Odd'] },
     { name: 'generated-small', dir: small, args: ['--budget=2000', 'Gen'] },
     { name: 'generated-small-bound', dir: small, args: ['--bound', 'Gen'] },
     { name: 'generated-large', dir: large, args: ['-u', 'Gen'] },
