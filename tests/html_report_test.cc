@@ -325,6 +325,37 @@ TEST(HtmlReportTest, TaskTableAdvisesAsTasksDoesWithItsMargin) {
             std::string::npos);
 }
 
+TEST(HtmlReportTest, FilesNotReadWholeLinkTheirWarnings) {
+  MemoryFileSystem whole = project();
+  const MemoryRun read = testing::runInMemory({"--html", "P"}, whole);
+  EXPECT_NE(read.out.find("<h3>Files not read whole</h3>\n<p>None: every "
+                          "file was read whole.</p>"),
+            std::string::npos);
+  MemoryFileSystem files = project();
+  files.add("P.bxp", "A&B<1>.bas\nGone.bas\n");
+  files.add("P.mpp", "RAM allocated: 120\n");
+  const MemoryRun run = testing::runInMemory({"--html", "--bound", "P"}, files);
+  const size_t section = run.out.find("<h3>Files not read whole</h3>");
+  ASSERT_NE(section, std::string::npos);
+  const std::string list =
+      run.out.substr(section, run.out.find("</ul>", section) - section);
+  EXPECT_NE(list.find("only a lower bound"), std::string::npos);
+  // Each file once, with a link to each of its warnings that names a
+  // reading problem.
+  const std::regex item(
+      "<li><code data-json=\"/warnings/([0-9]+)/file\">"
+      "([^<]*)</code>: <a href=\"#w-([0-9]+)\">");
+  std::vector<std::string> named;
+  for (auto it = std::sregex_iterator(list.begin(), list.end(), item);
+       it != std::sregex_iterator(); ++it) {
+    named.push_back((*it)[2]);
+    EXPECT_EQ(std::stoul((*it)[3]), std::stoul((*it)[1]) + 1);
+    EXPECT_NE(run.out.find("<li id=\"w-" + (*it)[3].str() + "\""),
+              std::string::npos);
+  }
+  EXPECT_EQ(named, (std::vector<std::string>{"P.bxp", "P.mpp"}));
+}
+
 TEST(HtmlReportTest, BoundModeNamesTheAnnotationThatSettlesEachUnknown) {
   MemoryFileSystem files = project();
   files.add("P.mta", "");

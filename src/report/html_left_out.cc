@@ -1,5 +1,8 @@
 #include "report/html_left_out.h"
 
+#include <string_view>
+#include <unordered_map>
+
 #include "base/format.h"
 #include "report/html_writer.h"
 
@@ -23,10 +26,9 @@ void appendWarning(std::string& out, const Warning& warning, size_t position) {
   out.append("</span></li>\n");
 }
 
-void writeWarnings(HtmlPage& page) {
+void writeWarnings(HtmlPage& page, const std::vector<Warning>& warnings) {
   std::string& out = page.out;
   out.append("<h3>Warnings</h3>\n");
-  const std::vector<Warning> warnings = page.analysis.warnings.ordered();
   if (warnings.empty()) {
     out.append(
         "<p>None: <code>--check</code> finds nothing that makes the "
@@ -41,6 +43,52 @@ void writeWarnings(HtmlPage& page) {
     appendWarning(out, warnings[i], i);
   }
   out.append("</ol>\n");
+}
+
+// The files not read whole, each once in the order of the warnings, with
+// links to the warnings that say what was lost.
+void writeUnreadFiles(HtmlPage& page, const std::vector<Warning>& warnings) {
+  std::string& out = page.out;
+  out.append("<h3>Files not read whole</h3>\n");
+  std::vector<std::string_view> files;
+  std::vector<std::vector<size_t>> problems;
+  std::unordered_map<std::string_view, size_t> positions;
+  for (size_t i = 0; i < warnings.size(); ++i) {
+    if (!isReadingProblem(warnings[i])) continue;
+    const auto [at, isNew] = positions.emplace(warnings[i].file, files.size());
+    if (isNew) {
+      files.push_back(warnings[i].file);
+      problems.emplace_back();
+    }
+    problems[at->second].push_back(i);
+  }
+  if (files.empty()) {
+    out.append("<p>None: every file was read whole.</p>\n");
+    return;
+  }
+  out.append(
+      "<p>Part of each of these files was not counted, as its warnings "
+      "say: ");
+  out.append(page.analysis.boundMode
+                 ? "every total that depends on one is only a lower bound"
+                 : "the estimate may miss what stood there");
+  out.append(", and the budget's gate never passes.</p>\n<ul>\n");
+  for (size_t f = 0; f < files.size(); ++f) {
+    out.append("<li><code data-json=\"");
+    out.append(itemPointer("warnings", problems[f].front(), "file"));
+    out.append("\">");
+    appendHtmlText(out, files[f]);
+    out.append("</code>:");
+    for (const size_t i : problems[f]) {
+      out.append(" <a href=\"#w-");
+      appendUnsigned(out, i + 1);
+      out.append("\">warning ");
+      appendUnsigned(out, i + 1);
+      out.append("</a>");
+    }
+    out.append("</li>\n");
+  }
+  out.append("</ul>\n");
 }
 
 // Appends "stack NAME BYTES" in <code>: the annotation that sizes a
@@ -181,7 +229,9 @@ void writeMessages(HtmlPage& page) {
 void writeUnknownNames(HtmlPage&) {}
 
 void writeLeftOut(HtmlPage& page) {
-  writeWarnings(page);
+  const std::vector<Warning> warnings = page.analysis.warnings.ordered();
+  writeWarnings(page, warnings);
+  writeUnreadFiles(page, warnings);
   if (page.analysis.boundMode) {
     writeExternals(page);
     writeRecursions(page);

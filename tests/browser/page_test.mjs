@@ -20,7 +20,9 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 
 import { checkNumbers, checkText } from './checks.mjs';
 import { readPage } from './in_page.mjs';
-import { copyExample, writeGeneratedProject, writeOddProject } from './projects.mjs';
+import {
+  copyExample, writeGeneratedProject, writeIncompleteProject, writeOddProject,
+} from './projects.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const kChromium = process.env.MEMTALLY_CHROMIUM || '/usr/bin/chromium';
@@ -76,6 +78,8 @@ function makeCases(opts, work) {
   copyExample(opts.source, blink);
   const odd = path.join(work, 'odd');
   writeOddProject(odd);
+  const incomplete = path.join(work, 'incomplete');
+  writeIncompleteProject(incomplete);
   const small = path.join(work, 'gen-small');
   writeGeneratedProject(opts.generate, small, 6, 50, 11);
   const large = path.join(work, 'gen-large');
@@ -90,6 +94,7 @@ function makeCases(opts, work) {
     { name: 'odd', dir: odd, args: ['--budget=1000', 'Odd'] },
     { name: 'odd-bound', dir: odd, args: ['--bound', '--budget=300', 'Odd'] },
     { name: 'odd-margin', dir: odd, args: ['--stack-margin=25%', '--budget=1000', 'Odd'] },
+    { name: 'odd-incomplete', dir: incomplete, args: ['--bound', '--budget=1000', 'Odd'] },
     { name: 'generated-small', dir: small, args: ['--budget=2000', 'Gen'] },
     { name: 'generated-small-bound', dir: small, args: ['--bound', 'Gen'] },
     { name: 'generated-large', dir: large, args: ['-u', 'Gen'] },

@@ -114,6 +114,13 @@ export function writeOddProject(dir) {
                    "stack Delay 8\nrecursion Count 4\n");
 }
 
+// Writes the project Odd into `dir` with one more module that cannot be
+// opened: a file not read whole.
+export function writeIncompleteProject(dir) {
+  writeOddProject(dir);
+  fs.appendFileSync(path.join(dir, 'Odd.bxp'), 'Gone.bas\n');
+}
+
 // Writes a generated project Gen of `modules` modules of `perModule`
 // routines into `dir`.
 export function writeGeneratedProject(generate, dir, modules, perModule, seed) {
