@@ -10,12 +10,13 @@
 # time grows from one size to the next. At the largest size it also times
 # the same run with the options that explain the estimate (--path --check),
 # with the task stack checks (--tasks --check), with the JSON document
-# (--json) and in bound mode (--bound), and prints their time and memory
-# against the plain run's. Last, memtally_growth prints the processor time
-# of the projects that must grow linearly (long chains, qualified names
-# against many modules, one long recursion in bound mode, a flood of routine
-# names chosen to collide) at three sizes each, and how it grew with each
-# doubling; the tests check their output and steps, not their time.
+# (--json), with the HTML page (--html) and in bound mode (--bound), and
+# prints their time and memory against the plain run's. Last,
+# memtally_growth prints the processor time of the projects that must grow
+# linearly (long chains, qualified names against many modules, one long
+# recursion in bound mode, a flood of routine names chosen to collide) at
+# three sizes each, and how it grew with each doubling; the tests check
+# their output and steps, not their time.
 #
 #   MEMTALLY_BENCH_OPTIONS   options added to every sized run, so that
 #                            MEMTALLY_BENCH_OPTIONS=--bound measures how bound
@@ -41,7 +42,7 @@ trap 'rm -rf "$work"' EXIT
 now() { date +%s%N; }
 largest=${sizes[${#sizes[@]}-1]}
 # The variants timed at the largest size, each added to -d -u -c.
-variants=("--path --check" "--tasks --check" "--json" "--bound")
+variants=("--path --check" "--tasks --check" "--json" "--html" "--bound")
 read -r -a extra <<<"${MEMTALLY_BENCH_OPTIONS:-}"
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 

@@ -63,7 +63,7 @@ _memtally() {
   if [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W \
       "-c -d -u -t --budget --bound --annotations --path --tasks --stack-margin
-      --fix --check --json --dot --help --version" \
+      --fix --check --json --dot --html --help --version" \
       -- "$cur")
     return 0
   fi

@@ -30,8 +30,10 @@
 // UTF-8 and JSON, with the messages of the plain run, or, when the run
 // fails, nothing at all on standard output. When the long options part holds
 // a line "--dot", a fourth run writes the DOT graph, checked the same way
-// for UTF-8 and strings that close; the part's --json and --dot lines are
-// left out of the first run. When the long options part holds a line
+// for UTF-8 and strings that close; a line "--html" does the same for the
+// HTML page, which must be valid UTF-8, one whole page, and hold no
+// control character; the part's --json, --dot and --html lines are left
+// out of the first run. When the long options part holds a line
 // "--bound", a bound-mode run with --path --check follows, which reads
 // P.mta: it ends with status 0, 1 or (with --budget) 2, a fatal message or
 // the annotation file's errors when 1; its estimate adds up and says what
@@ -102,8 +104,8 @@ std::vector<std::string_view> linesOf(std::string_view text) {
 // own.
 bool isAddedLater(std::string_view option) {
   return option == "--path" || option == "--check" || option == "--json" ||
-         option == "--dot" || option == "--bound" || option == "--fix" ||
-         option.substr(0, 13) == "--annotations";
+         option == "--dot" || option == "--html" || option == "--bound" ||
+         option == "--fix" || option.substr(0, 13) == "--annotations";
 }
 
 // The lines of the long options part that begin with "--", but for the
@@ -519,9 +521,21 @@ bool isValidDotGraph(const std::string& out) {
          dotStringsClose(out);
 }
 
-// The run with `option` (--json or --dot) added ends as the plain run ended,
-// with the same messages; its standard output is one document that `valid`
-// accepts, or empty when the run failed.
+// Whether the HTML page is one whole page of valid UTF-8 without a control
+// character but the line feed and the tab: no name breaks its text.
+bool isValidHtmlPage(const std::string& out) {
+  const bool controls = std::any_of(out.begin(), out.end(), [](char c) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    return (byte < 0x20 && byte != '\n' && byte != '\t') || byte == 0x7F;
+  });
+  return isValidUtf8(out) && !controls &&
+         startsWith(out, "<!DOCTYPE html>\n") && out.size() >= 8 &&
+         out.compare(out.size() - 8, 8, "</html>\n") == 0;
+}
+
+// The run with `option` (--json, --dot or --html) added ends as the plain run
+// ended, with the same messages; its standard output is one document that
+// `valid` accepts, or empty when the run failed.
 void checkDocument(const char* option, bool (*valid)(const std::string&),
                    const std::vector<std::string>& args,
                    MemoryFileSystem& files, const StringConsole& plain,
@@ -644,6 +658,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool withDot = asksFor(parts[5], "--dot");
   if (withDot) {
     checkDocument("--dot", isValidDotGraph, args, files, console, status);
+  }
+  if (asksFor(parts[5], "--html")) {
+    checkDocument("--html", isValidHtmlPage, args, files, console, status);
   }
   if (asksFor(parts[5], "--bound")) checkBound(args, files, withDot);
   return 0;

@@ -123,6 +123,22 @@ TEST(CommandLineTest, MalformedLongOptionsFailWithTheirMessage) {
   }
 }
 
+TEST(CommandLineTest, OneDocumentAtMostAndTheOptionsGivenAreKept) {
+  const CommandLine line =
+      parseCommandLine({"--html", "-d", "--budget", "40", "B", "x"});
+  EXPECT_TRUE(line.html);
+  EXPECT_TRUE(line.document());
+  EXPECT_EQ(line.givenOptions,
+            (std::vector<std::string>{"--html", "-d", "--budget", "40"}));
+  EXPECT_EQ(parseCommandLine({"B"}).givenOptions, std::vector<std::string>{});
+  EXPECT_EQ(failureOf({"--html", "--dot", "B"}),
+            "Options --html and --dot cannot be combined.\n");
+  EXPECT_EQ(failureOf({"--json", "--html", "B"}),
+            "Options --html and --json cannot be combined.\n");
+  EXPECT_EQ(failureOf({"--html=yes", "B"}),
+            "Unrecognized option - \"--html=yes\".\n");
+}
+
 TEST(CommandLineTest, AnnotationsImplyBoundModeAndTakeTheNextArgument) {
   struct Case {
     std::vector<std::string> args;
@@ -172,7 +188,7 @@ TEST(CommandLineTest, StackMarginTakesBytesOrAPercentageAndFixNoDocument) {
            "\" for option --stack-margin.\n";
   };
   const std::string refused =
-      "Option --fix cannot be combined with --json or --dot.\n";
+      "Option --fix cannot be combined with --json, --dot or --html.\n";
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"--stack-margin"}, "Missing stack margin for option --stack-margin.\n"},
       {{"--stack-margin=", "B"}, invalid("")},
@@ -184,6 +200,8 @@ TEST(CommandLineTest, StackMarginTakesBytesOrAPercentageAndFixNoDocument) {
       {{"--stack-margin", "Blink"}, invalid("Blink")},
       {{"--fix", "--json", "B"}, refused},
       {{"--dot", "--fix", "B"}, refused},
+      {{"--fix", "--html", "B"}, refused},
+      {{"--html", "--fix", "B"}, refused},
       {{"--fix=yes", "B"}, "Unrecognized option - \"--fix=yes\".\n"},
   };
   for (const auto& [args, message] : cases) {
@@ -208,7 +226,7 @@ TEST(CommandLineTest, UsageNamesEveryOptionAndTheManual) {
   for (const char* option :
        {"  -c ", "  -d ", "  -u ", "  -t ROUTINE ", "  --budget=BYTES ",
         "  --path ", "  --check ", "  --stack-margin=BYTES|PERCENT%",
-        "  --fix ", "  --help ", "  --version ", "man memtally"}) {
+        "  --fix ", "  --html ", "  --help ", "  --version ", "man memtally"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
   // Every line fits an 80-column terminal.

@@ -43,10 +43,11 @@ if [[ $registered != "complete -F _memtally memtally" ]]; then
   failures=$((failures + 1))
 fi
 
-check "--annotations|--bound|--budget|--check|--dot|--fix|--help|--json|--path|--stack-margin|--tasks|--version" memtally --
+check "--annotations|--bound|--budget|--check|--dot|--fix|--help|--html|--json|--path|--stack-margin|--tasks|--version" memtally --
 check "--budget" memtally --bu
 check "--bound" memtally --bo
-check "--annotations|--bound|--budget|--check|--dot|--fix|--help|--json|--path|--stack-margin|--tasks|--version|-c|-d|-t|-u" memtally -d -
+check "--help|--html" memtally --h
+check "--annotations|--bound|--budget|--check|--dot|--fix|--help|--html|--json|--path|--stack-margin|--tasks|--version|-c|-d|-t|-u" memtally -d -
 check "--stack-margin" memtally --st
 check "--fix" memtally --bound --f
 check "Blink.mta|sizes" memtally --annotations ""

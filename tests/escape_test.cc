@@ -42,5 +42,42 @@ TEST(EscapeTest, TableBytesAreReplacedAndTheRestMadeValidUtf8) {
   EXPECT_EQ(kSample.escape('!'), "<bang>");
 }
 
+constexpr EscapeTable nonTextTable() {
+  EscapeTable table;
+  table.set('!', "<bang>");
+  table.setNonText("?");
+  return table;
+}
+constexpr EscapeTable kNonText = nonTextTable();
+
+TEST(EscapeTest, TableThatRefusesNonTextReplacesC1ControlsAndNoncharacters) {
+  struct Case {
+    std::string in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"\xC2\x85!", "?<bang>"},  // U+0085, written as UTF-8
+      {"a\x85"
+       "b",
+       "a?b"},                           // 0x85 read as Latin-1
+      {"\xE9\xA0", "\xC3\xA9\xC2\xA0"},  // Latin-1 text stays text
+      {"\xC2\xA0\xC2\x9F", "\xC2\xA0?"},
+      {"\xEF\xB7\x90\xEF\xB7\xAF\xEF\xB7\xB0", "??\xEF\xB7\xB0"},
+      {"\xEF\xBF\xBE\xEF\xBF\xBF\xEF\xBF\xBD", "??\xEF\xBF\xBD"},
+      {"\xF0\x9F\xBF\xBF\xF4\x8F\xBF\xBE", "??"},  // planes 1 and 16
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+      {"\xE2\x82", "\xC3\xA2?"},  // cut short: Latin-1, then U+0082
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    appendEscaped(out, c.in, kNonText);
+    EXPECT_EQ(out, c.out) << c.in;
+  }
+  // Without setNonText those characters stand for themselves.
+  std::string out;
+  appendEscaped(out, "\xC2\x85", kSample);
+  EXPECT_EQ(out, "\xC2\x85");
+}
+
 }  // namespace
 }  // namespace memtally

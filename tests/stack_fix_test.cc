@@ -171,13 +171,14 @@ TEST(StackFixTest, FixesInBoundModeAndWithAMarginAndNeverWithADocument) {
             std::string::npos)
       << run.out;
   const std::string fixed = files.text("A.bas");
-  for (const char* document : {"--json", "--dot"}) {
+  for (const char* document : {"--json", "--dot", "--html"}) {
     const testing::MemoryRun refused =
         testing::runInMemory({"--fix", document, "P"}, files);
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.out, "");
-    EXPECT_EQ(refused.err,
-              "Option --fix cannot be combined with --json or --dot.\n");
+    EXPECT_EQ(
+        refused.err,
+        "Option --fix cannot be combined with --json, --dot or --html.\n");
   }
   EXPECT_EQ(files.text("A.bas"), fixed);
 }

@@ -5,6 +5,58 @@
 #include "base/utf8.h"
 
 namespace memtally {
+namespace {
+
+// The code point of the valid UTF-8 sequence of `length` bytes (2 to 4) at
+// the start of `text`.
+uint32_t decodeSequence(std::string_view text, size_t length) {
+  const unsigned char lead = static_cast<unsigned char>(text[0]);
+  uint32_t point = lead & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) {
+    point = (point << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
+  }
+  return point;
+}
+
+// True when `point`, above 0x7F, is a C1 control or a noncharacter.
+bool isNonText(uint32_t point) {
+  return point <= 0x9F || (point >= 0xFDD0 && point <= 0xFDEF) ||
+         (point & 0xFFFE) == 0xFFFE;
+}
+
+// Appends `text`, in which every escaped ASCII byte and every character that
+// is no text is replaced, for a table that replaces the latter. Bytes that
+// are not UTF-8 read as Latin-1, so that 0x80 to 0x9F are C1 controls.
+void appendTextOnly(std::string& out, std::string_view text,
+                    const EscapeTable& table) {
+  size_t pending = 0;  // start of the stretch not yet appended
+  size_t i = 0;
+  while (i < text.size()) {
+    const unsigned char byte = static_cast<unsigned char>(text[i]);
+    std::string_view replacement;
+    size_t length = 1;
+    if (byte < 0x80) {
+      replacement = table.escape(byte);
+    } else {
+      length = utf8SequenceLength(text.substr(i));
+      const uint32_t point =
+          length == 0 ? byte : decodeSequence(text.substr(i), length);
+      if (isNonText(point)) replacement = table.nonText();
+      length = std::max<size_t>(length, 1);
+    }
+    if (replacement.empty()) {
+      i += length;
+      continue;
+    }
+    appendUtf8(out, text.substr(pending, i - pending));
+    out.append(replacement);
+    i += length;
+    pending = i;
+  }
+  appendUtf8(out, text.substr(pending));
+}
+
+}  // namespace
 
 void appendEscaped(std::string& out, std::string_view text,
                    const EscapeTable& table) {
@@ -16,6 +68,10 @@ void appendEscaped(std::string& out, std::string_view text,
   });
   if (plain) {
     out.append(text);
+    return;
+  }
+  if (!table.nonText().empty()) {
+    appendTextOnly(out, text, table);
     return;
   }
   // Escaped bytes are ASCII and so never inside a multi-byte sequence:

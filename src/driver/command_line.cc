@@ -40,8 +40,8 @@ constexpr char kUsage[] =
     "  --fix           rewrite the declaration of every task stack array that "
     "is\n"
     "                  too small, where the line can be written; not with "
-    "--json\n"
-    "                  or --dot\n"
+    "--json,\n"
+    "                  --dot or --html\n"
     "  --bound         count every call, take sizes and depths from the\n"
     "                  annotation file, and say whether each total is a "
     "bound\n"
@@ -53,6 +53,8 @@ constexpr char kUsage[] =
     "  --json          write the analysis as a JSON document instead of the "
     "report\n"
     "  --dot           write the call graph for Graphviz instead of the "
+    "report\n"
+    "  --html          write one self-contained HTML page instead of the "
     "report\n"
     "  --help          print this help and exit\n"
     "  --version       print the version and exit\n"
@@ -92,7 +94,24 @@ StackMargin marginValue(const std::string& text) {
 // document only.
 void refuseFixWithDocument(const CommandLine& line) {
   if (line.fix && line.document()) {
-    throw FatalError("Option --fix cannot be combined with --json or --dot.\n");
+    throw FatalError(
+        "Option --fix cannot be combined with --json, --dot or --html.\n");
+  }
+}
+
+// Sets the document that the option `name` asks for; only one of them can
+// be written.
+void setDocument(std::string_view name, CommandLine& line) {
+  if (name == "--json") line.json = true;
+  if (name == "--dot") line.dot = true;
+  if (name == "--html") line.html = true;
+  if (line.json && line.dot) {
+    throw FatalError("Options --json and --dot cannot be combined.\n");
+  }
+  if (line.html && (line.json || line.dot)) {
+    throw FatalError(std::string("Options --html and ") +
+                     (line.json ? "--json" : "--dot") +
+                     " cannot be combined.\n");
   }
 }
 
@@ -107,17 +126,12 @@ bool setFlag(std::string_view name, CommandLine& line) {
     line.tasks = true;
   } else if (name == "--check") {
     line.check = true;
-  } else if (name == "--json") {
-    line.json = true;
-  } else if (name == "--dot") {
-    line.dot = true;
+  } else if (name == "--json" || name == "--dot" || name == "--html") {
+    setDocument(name, line);
   } else if (name == "--fix") {
     line.fix = true;
   } else {
     return false;
-  }
-  if (line.json && line.dot) {
-    throw FatalError("Options --json and --dot cannot be combined.\n");
   }
   refuseFixWithDocument(line);
   return true;
@@ -212,6 +226,8 @@ void parseArguments(const std::vector<std::string>& args, CommandLine& line) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg.empty() || arg[0] != '-') {
+      line.givenOptions.assign(args.begin(),
+                               args.begin() + static_cast<long>(i));
       line.project = arg;
       line.surplus.assign(args.begin() + static_cast<long>(i) + 1, args.end());
       return;

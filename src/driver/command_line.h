@@ -33,10 +33,14 @@ struct CommandLine {
   bool dot = false;    // --dot: write the call graph
   // --stack-margin: added to every task's need; none given: no margin.
   StackMargin stackMargin;
-  bool fix = false;  // --fix: rewrite the stack arrays that are too small
+  bool fix = false;   // --fix: rewrite the stack arrays that are too small
+  bool html = false;  // --html: write the HTML page
+  // The arguments before the project name, as given, which the HTML page
+  // shows.
+  std::vector<std::string> givenOptions;
 
   // True when standard output carries a document instead of the report.
-  bool document() const { return json || dot; }
+  bool document() const { return json || dot || html; }
 };
 
 // Parses the arguments after the program name, left to right. Arguments

@@ -10,6 +10,7 @@
 #include "report/budget.h"
 #include "report/console_progress.h"
 #include "report/dot_report.h"
+#include "report/html_report.h"
 #include "report/json_report.h"
 #include "report/text_report.h"
 
@@ -62,6 +63,16 @@ Closing closeRun(const CommandLine& line, const Analysis* analysis) {
   return closing;
 }
 
+// The options as the page shows them: separated by blanks.
+std::string joinedOptions(const std::vector<std::string>& options) {
+  std::string text;
+  for (const std::string& option : options) {
+    if (!text.empty()) text.push_back(' ');
+    text.append(option);
+  }
+  return text;
+}
+
 // Analyses the project and writes the document asked for. Every message goes
 // to standard error, and standard output gets nothing unless the analysis is
 // complete. Returns the analysis; none for an empty project name.
@@ -84,6 +95,10 @@ std::optional<Analysis> writeDocument(FileSystem& files, Console& console,
     // The document says what standard error will say after it.
     writeJsonReport(console, *analysis, line.budget,
                     closeRun(line, &*analysis).messages);
+  } else if (line.html) {
+    writeHtmlReport(console, *analysis,
+                    {line.budget, closeRun(line, &*analysis).messages,
+                     joinedOptions(line.givenOptions)});
   } else {
     writeDotReport(console, *analysis, (line.options & OPT_UNUSED) != 0);
   }
