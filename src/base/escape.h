@@ -1,6 +1,7 @@
-// Quoted strings of the documents: each format says what stands for each
-// ASCII byte its strings cannot hold as it is, and one loop writes the text,
-// made valid UTF-8, with those bytes replaced.
+// Quoted strings of the documents and the names a message quotes: each
+// format says what stands for each ASCII byte its strings cannot hold as it
+// is, and what becomes of the bytes above 0x7F, and one loop writes the text
+// with those bytes replaced.
 #ifndef MEMTALLY_BASE_ESCAPE_H_
 #define MEMTALLY_BASE_ESCAPE_H_
 
@@ -11,24 +12,38 @@
 
 namespace memtally {
 
-// What stands for each ASCII byte in the strings of one format. Bytes above
-// 0x7F always stand for themselves, as appendUtf8 converts them.
+// What becomes of the bytes above 0x7F in one format.
+enum class HighBytes : uint8_t {
+  // Valid UTF-8 stays; every other byte 0xNN is the character U+00NN, as
+  // appendUtf8 converts it.
+  kLatin1,
+  // Valid UTF-8 stays, but for the C1 control characters U+0080 to U+009F;
+  // every other byte, and each byte of those, is written \xNN.
+  kEscaped,
+};
+
+// What stands for each ASCII byte in the strings of one format, and what
+// becomes of the bytes above 0x7F.
 class EscapeTable {
  public:
   // Sets `text`, cut to kLongest bytes, to stand for `byte`; a byte above
-  // 0x7F is left standing for itself.
+  // 0x7F is left to highBytes.
   constexpr void set(unsigned char byte, std::string_view text) {
     if (byte > 0x7F) return;
     Entry& entry = entries_[byte];
     entry.length = static_cast<uint8_t>(text.copy(entry.text, kLongest));
   }
 
-  // The text that stands for `byte`; empty when the byte stands for itself.
+  // The text that stands for `byte`; empty when the byte stands for itself
+  // or is above 0x7F.
   constexpr std::string_view escape(unsigned char byte) const {
     if (byte > 0x7F) return {};
     const Entry& entry = entries_[byte];
     return {entry.text, entry.length};
   }
+
+  constexpr void setHighBytes(HighBytes high) { high_ = high; }
+  constexpr HighBytes highBytes() const { return high_; }
 
   static constexpr size_t kLongest = 7;
 
@@ -38,12 +53,28 @@ class EscapeTable {
     uint8_t length = 0;
   };
   Entry entries_[0x80] = {};
+  HighBytes high_ = HighBytes::kLatin1;
 };
 
-// Appends text as appendUtf8 does, every byte for which `table` has an
-// escape written as that escape.
+// Appends text, every byte for which `table` has an escape written as that
+// escape, and the bytes above 0x7F as the table's highBytes says.
 void appendEscaped(std::string& out, std::string_view text,
                    const EscapeTable& table);
+
+// Appends `text` as a line of text that a person reads, on a terminal or in
+// a log, may quote it: every control byte (0x00 to 0x1F and 0x7F) and every
+// byte that is no valid UTF-8 or belongs to a C1 control character written
+// \xNN, with two lowercase hexadecimal digits; so no byte of a name can move
+// the cursor, clear the screen or set the terminal's title. The backslash
+// stands for itself, as in a Windows path.
+void appendEscapedText(std::string& out, std::string_view text);
+
+// Returns `text` as appendEscapedText appends it.
+std::string escapedText(std::string_view text);
+
+// Returns `text`, whole lines of text, escaped as escapedText does but for
+// its line feeds, which stay.
+std::string escapedLines(std::string_view text);
 
 }  // namespace memtally
 
