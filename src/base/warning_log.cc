@@ -4,6 +4,7 @@
 #include <set>
 #include <tuple>
 
+#include "base/escape.h"
 #include "base/format.h"
 
 namespace memtally {
@@ -232,14 +233,16 @@ void noteEarlyEnd(const FileWarnings& warnings, const LineReader& reader) {
 std::string formatDiagnostic(std::string_view file, uint32_t line,
                              uint32_t column, std::string_view severity,
                              std::string_view message) {
-  std::string text(file);
+  std::string text;
+  appendEscapedText(text, file);
   if (line != 0) {
     text.push_back(':');
     appendUnsigned(text, line);
     text.push_back(':');
     appendUnsigned(text, column);
   }
-  text.append(": ").append(severity).append(": ").append(message);
+  text.append(": ").append(severity).append(": ");
+  appendEscapedText(text, message);
   text.push_back('\n');
   return text;
 }

@@ -198,7 +198,8 @@ void noteEarlyEnd(const FileWarnings& warnings, const LineReader& reader);
 std::string formatWarning(const Warning& warning);
 
 // Formats one line in the form compilers use, "FILE:LINE:COLUMN: SEVERITY:
-// MESSAGE", or "FILE: SEVERITY: MESSAGE" for line 0, with its newline.
+// MESSAGE", or "FILE: SEVERITY: MESSAGE" for line 0, with its newline; the
+// control bytes of the file and the message escaped (appendEscapedText).
 std::string formatDiagnostic(std::string_view file, uint32_t line,
                              uint32_t column, std::string_view severity,
                              std::string_view message);
