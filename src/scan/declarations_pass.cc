@@ -184,14 +184,15 @@ void readTaskStackDeclarations(FileSystem& files,
   // are read again with them, so that every declaration kept stands in the
   // order declared.
   ProjectDeclarations named;
-  readModules(files, modules, table, {WantedDeclarations(arrays, {}), named});
+  const WantedDeclarations namedArrays(arrays, {});
+  readModules(files, modules, table, {namedArrays, named});
   const std::vector<std::string> constants = boundNames(named);
   if (constants.empty()) {
     declarations = std::move(named);
     return;
   }
-  readModules(files, modules, table,
-              {WantedDeclarations(arrays, constants), declarations});
+  const WantedDeclarations withConstants(arrays, constants);
+  readModules(files, modules, table, {withConstants, declarations});
 }
 
 }  // namespace memtally
