@@ -27,6 +27,7 @@
 #include "scan/call_positions.h"
 #include "scan/call_recorder.h"
 #include "scan/calls_pass.h"
+#include "scan/declarations_pass.h"
 #include "scan/definitions_pass.h"
 #include "scan/external_calls.h"
 #include "scan/lexer.h"
@@ -109,9 +110,12 @@ struct Records {
 // The definitions pass over each module text in turn.
 void scanDefinitionsPass(RoutineTable& table, const std::string (&texts)[2],
                          Records& records) {
+  // Bound mode's calls pass reads every declaration.
+  const WantedDeclarations every = WantedDeclarations::every();
+  const DeclarationRecords declarations{every, records.declarations};
   for (uint32_t i = 0; i < 2; ++i) {
     LineReader source(texts[i]);
-    scanDefinitions(source, {kModuleFiles[i], i}, table, records.declarations,
+    scanDefinitions(source, {kModuleFiles[i], i}, table, &declarations,
                     records.warnings);
   }
 }

@@ -79,5 +79,43 @@ TEST(EscapeTest, TableThatRefusesNonTextReplacesC1ControlsAndNoncharacters) {
   EXPECT_EQ(out, "\xC2\x85");
 }
 
+// What a person reads: no byte that a terminal acts on, nothing that is no
+// UTF-8, and every other byte as it is.
+TEST(EscapeTest, TextForPeopleEscapesControlBytesAndWhatIsNoUtf8) {
+  struct Case {
+    std::string in;
+    const char* text;   // escapedText
+    const char* lines;  // escapedLines
+  };
+  const Case cases[] = {
+      {"Main.bas", "Main.bas", "Main.bas"},
+      {"C:\\bx\\A.bas", "C:\\bx\\A.bas", "C:\\bx\\A.bas"},
+      {"\x1b]0;owned\x07 \x1b[2J", "\\x1b]0;owned\\x07 \\x1b[2J",
+       "\\x1b]0;owned\\x07 \\x1b[2J"},
+      {std::string("\0\t\r\x1f\x7f~", 6), "\\x00\\x09\\x0d\\x1f\\x7f~",
+       "\\x00\\x09\\x0d\\x1f\\x7f~"},
+      {"a\nb\n", "a\\x0ab\\x0a", "a\nb\n"},
+      // UTF-8 stays; a byte-order mark of UTF-16 and a Latin-1 letter are no
+      // UTF-8, and a C1 control character (here CSI) is one of its own.
+      {"Caf\xC3\xA9 \xE2\x82\xAC", "Caf\xC3\xA9 \xE2\x82\xAC",
+       "Caf\xC3\xA9 \xE2\x82\xAC"},
+      {"\xFF\xFEs", "\\xff\\xfes", "\\xff\\xfes"},
+      {"Caf\xE9", "Caf\\xe9", "Caf\\xe9"},
+      {"\xC2\x9B"
+       "2J\xC2\xA0",
+       "\\xc2\\x9b2J\xC2\xA0", "\\xc2\\x9b2J\xC2\xA0"},
+      // A sequence cut short by the end or by a control byte.
+      {"\xE2\x82", "\\xe2\\x82", "\\xe2\\x82"},
+      {"\xE2\x82\n\xAC", "\\xe2\\x82\\x0a\\xac", "\\xe2\\x82\n\\xac"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(escapedText(c.in), c.text) << c.in;
+    EXPECT_EQ(escapedLines(c.in), c.lines) << c.in;
+    std::string out = ">";
+    appendEscapedText(out, c.in);
+    EXPECT_EQ(out, std::string(">") + c.text) << c.in;
+  }
+}
+
 }  // namespace
 }  // namespace memtally

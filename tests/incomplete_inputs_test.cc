@@ -89,6 +89,14 @@ TEST(IncompleteInputsTest, TheBoundLineCountsTheFilesNotReadWhole) {
             std::string::npos)
       << run.out;
   EXPECT_EQ(run.status, 0);
+  // With a routine outside the project without a size too, both are said.
+  files.add("A.bas", "Sub Main()\n  Delay 1\nEnd Sub\n");
+  const testing::MemoryRun both = testing::runInMemory({"--bound", "P"}, files);
+  EXPECT_NE(both.out.find("This total is a lower bound: 2 files not read "
+                          "whole and 1 routine outside the project without "
+                          "a size lie below it (--check names them).\n"),
+            std::string::npos)
+      << both.out;
 }
 
 }  // namespace

@@ -88,6 +88,8 @@ TEST(JsonReportTest, BudgetAndCheckKeepTheirStatusAndMessages) {
           "    ]\n  }\n}\n"),
       std::string::npos)
       << run.out;
+  // The byte that the document reads as Latin-1 is no UTF-8, and --check
+  // writes it escaped.
   EXPECT_EQ(
       run.err,
       "Can't open the BasicX module \"Gone.bas\".\n"
@@ -96,7 +98,7 @@ TEST(JsonReportTest, BudgetAndCheckKeepTheirStatusAndMessages) {
       "routines and calls are not counted\n"
       "A.bas:6:3: warning: the stack of task A.Worker cannot be checked: "
       "no array S is declared\n"
-      "P.mpp:4:6: warning: the map names A.Caf\xe9, which no module "
+      "P.mpp:4:6: warning: the map names A.Caf\\xe9, which no module "
       "defines\n"
       "A.bas:3:8: warning: recursion: A.Main calls itself; the call counts "
       "0 bytes\n"

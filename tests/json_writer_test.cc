@@ -115,7 +115,9 @@ TEST(JsonWriterTest, StringsEscapeQuotesBackslashesAndEveryControlCharacter) {
       {"C:\\bx\\", "\"C:\\\\bx\\\\\""},
       {"a\nb\tc\rd\be\ff", "\"a\\nb\\tc\\rd\\be\\ff\""},
       {std::string("\0\x01\x1f", 3), "\"\\u0000\\u0001\\u001f\""},
-      {"\x7F/", "\"\x7F/\""},  // DEL and '/' need no escape
+      // '/' needs no escape; DEL is escaped too, as no terminal that shows
+      // the document should see it.
+      {"\x7F/", "\"\\u007f/\""},
       {"\xE9\"\xC3\xA9", "\"\xC3\xA9\\\"\xC3\xA9\""},  // Latin-1, then UTF-8
       {"\xE2\x82\n\xAC", "\"\xC3\xA2\xC2\x82\\n\xC2\xAC\""},  // cut by escape
   };

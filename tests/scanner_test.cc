@@ -32,8 +32,8 @@ class Modules {
   void scanDefinitions() {
     for (uint32_t i = 0; i < order_.size(); ++i) {
       if (std::unique_ptr<LineReader> source = open(i)) {
-        memtally::scanDefinitions(*source, {order_[i], i}, table_,
-                                  declarations_, warnings_);
+        memtally::scanDefinitions(*source, {order_[i], i}, table_, nullptr,
+                                  warnings_);
       }
     }
   }
@@ -113,7 +113,6 @@ class Modules {
   ReportProgress progress_{console_};
   WarningLog warnings_;
   CallSites sites_;
-  ProjectDeclarations declarations_;
   ModuleQualifiers qualifiers_;
   std::vector<TaskStart> taskStarts_;
   AmbiguousNames ambiguous_;

@@ -7,6 +7,7 @@
 
 #include "analysis/requirement.h"
 #include "base/chars.h"
+#include "base/escape.h"
 #include "base/fatal.h"
 #include "base/format.h"
 #include "base/options.h"
@@ -227,7 +228,8 @@ void applyAnnotationFile(FileSystem& files,
   std::unique_ptr<LineReader> reader = files.open(file);
   if (!reader) {
     if (!named) return;
-    throw FatalError("Can't open the annotation file \"" + file + "\".\n");
+    throw FatalError("Can't open the annotation file \"" + escapedText(file) +
+                     "\".\n");
   }
   BoundFacts& bound = analysis.bound;
   bound.annotationFile = file;

@@ -16,8 +16,7 @@ IncompleteInputs findIncompleteInputs(const WarningLog& warnings,
   IncompleteInputs inputs;
   inputs.modules.assign(modules, false);
   std::set<std::string> files;
-  for (const Warning& warning : warnings.ordered()) {
-    if (!isReadingProblem(warning)) continue;
+  for (const Warning& warning : warnings.readingProblems()) {
     files.insert(warning.kind == WarningKind::kModuleMissing
                      ? "module " + std::to_string(warning.line)
                      : warning.file);

@@ -4,6 +4,7 @@
 #include <set>
 #include <tuple>
 
+#include "base/escape.h"
 #include "base/format.h"
 
 namespace memtally {
@@ -105,6 +106,20 @@ std::tuple<WarningSource, size_t, uint32_t> placeOf(const Warning& warning) {
   return {warning.source, warning.module, byLine ? warning.line : 0};
 }
 
+// Merges `repeat`, equal to `kept` in file, line and message, into it: the
+// one printed first stands, where the first was recorded.
+void mergeRepeat(Warning& kept, const Warning& repeat) {
+  if (placeOf(repeat) < placeOf(kept)) {
+    kept.source = repeat.source;
+    kept.module = repeat.module;
+    kept.kind = repeat.kind;
+  }
+}
+
+bool sameIdentity(const Warning& a, const Warning& b) {
+  return a.line == b.line && a.message == b.message && a.file == b.file;
+}
+
 }  // namespace
 
 size_t WarningLog::IdentityHash::operator()(const Identity& identity) const {
@@ -113,39 +128,75 @@ size_t WarningLog::IdentityHash::operator()(const Identity& identity) const {
          hash(std::get<2>(identity));
 }
 
-void WarningLog::add(Warning warning) {
-  // A warning is one line, also when it quotes a continued source line.
-  std::replace(warning.message.begin(), warning.message.end(), '\n', ' ');
+void WarningLog::Records::keep(Warning warning) {
   const auto found =
-      recorded_.find(Identity(warning.file, warning.line, warning.message));
-  if (found == recorded_.end()) {
-    const Warning& kept = warnings_.emplace_back(std::move(warning));
-    recorded_.emplace(Identity(kept.file, kept.line, kept.message),
-                      warnings_.size() - 1);
+      index.find(Identity(warning.file, warning.line, warning.message));
+  if (found == index.end()) {
+    const Warning& kept = warnings.emplace_back(std::move(warning));
+    index.emplace(Identity(kept.file, kept.line, kept.message),
+                  warnings.size() - 1);
     return;
   }
-  // The same words at the same place from another source: the one printed
-  // first stands, where the first was recorded.
-  Warning& kept = warnings_[found->second];
-  if (placeOf(warning) < placeOf(kept)) {
-    kept.source = warning.source;
-    kept.module = warning.module;
-    kept.kind = warning.kind;
+  mergeRepeat(warnings[found->second], warning);
+}
+
+void WarningLog::Records::makeIndex() {
+  if (indexed) return;
+  indexed = true;
+  std::deque<Warning> recorded = std::move(warnings);
+  warnings.clear();
+  // Each warning leaves the old deque as it joins the new one, so that the
+  // two are never held whole at once.
+  while (!recorded.empty()) {
+    keep(std::move(recorded.front()));
+    recorded.pop_front();
   }
 }
 
-std::vector<Warning> WarningLog::ordered() const {
-  std::vector<const Warning*> sorted;
-  sorted.reserve(warnings_.size());
-  for (const Warning& warning : warnings_) sorted.push_back(&warning);
+void WarningLog::add(Warning warning) {
+  // A warning is one line, also when it quotes a continued source line.
+  std::replace(warning.message.begin(), warning.message.end(), '\n', ' ');
+  if (records_.indexed) {
+    records_.keep(std::move(warning));
+    return;
+  }
+  // Merging a repeat into the warning just before it is what the index
+  // would do with both.
+  std::deque<Warning>& warnings = records_.warnings;
+  if (!warnings.empty() && sameIdentity(warnings.back(), warning)) {
+    mergeRepeat(warnings.back(), warning);
+    return;
+  }
+  warnings.push_back(std::move(warning));
+}
+
+WarningLog::Listing WarningLog::ordered() const {
+  records_.makeIndex();
+  Listing sorted(records_.warnings.begin(), records_.warnings.end());
   std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const Warning* a, const Warning* b) {
-                     return placeOf(*a) < placeOf(*b);
+                   [](const Warning& a, const Warning& b) {
+                     return placeOf(a) < placeOf(b);
                    });
-  std::vector<Warning> result;
-  result.reserve(sorted.size());
-  for (const Warning* warning : sorted) result.push_back(*warning);
-  return result;
+  return sorted;
+}
+
+WarningLog::Listing WarningLog::readingProblems() const {
+  // A warning that stands for its repeats takes the source and kind of one
+  // of them: when no warning recorded is a reading problem, none kept is.
+  const std::deque<Warning>& warnings = records_.warnings;
+  if (std::none_of(warnings.begin(), warnings.end(), isReadingProblem)) {
+    return {};
+  }
+  Listing problems;
+  for (const Warning& warning : ordered()) {
+    if (isReadingProblem(warning)) problems.push_back(warning);
+  }
+  return problems;
+}
+
+size_t WarningLog::size() const {
+  records_.makeIndex();
+  return records_.warnings.size();
 }
 
 void noteUnusualLine(const FileWarnings& warnings, const LineReader& reader,
@@ -182,14 +233,16 @@ void noteEarlyEnd(const FileWarnings& warnings, const LineReader& reader) {
 std::string formatDiagnostic(std::string_view file, uint32_t line,
                              uint32_t column, std::string_view severity,
                              std::string_view message) {
-  std::string text(file);
+  std::string text;
+  appendEscapedText(text, file);
   if (line != 0) {
     text.push_back(':');
     appendUnsigned(text, line);
     text.push_back(':');
     appendUnsigned(text, column);
   }
-  text.append(": ").append(severity).append(": ").append(message);
+  text.append(": ").append(severity).append(": ");
+  appendEscapedText(text, message);
   text.push_back('\n');
   return text;
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -85,12 +86,20 @@ struct Warning {
 // held is then not all counted.
 bool isReadingProblem(const Warning& warning);
 
-// The warnings of one run, collected in any order.
+// The warnings of one run, collected in any order. Repeats are dropped when
+// the warnings are first read whole (printed, written to a document, read
+// by the gate): only then is the index made that finds them, so that a run
+// that never reads them does not pay for it. A repeat of the warning
+// recorded just before is dropped at once, which holds a line cut into
+// millions of pieces to one warning whatever reads the log.
 class WarningLog {
  public:
-  // Records a warning, its message made one line, unless one equal to it in
-  // file, line and message is recorded already; of two such, the one that
-  // comes first in the printed order is kept.
+  // The warnings in their printed order, each viewing the one the log holds.
+  using Listing = std::vector<std::reference_wrapper<const Warning>>;
+
+  // Records a warning, its message made one line. Of two equal in file,
+  // line and message, the one that comes first in the printed order is
+  // kept, at the place where the first was recorded.
   void add(Warning warning);
 
   // Records a warning of `kind` at `place` of `file`, found in `source`, at
@@ -101,14 +110,22 @@ class WarningLog {
                 std::move(message), place.column});
   }
 
-  // Returns the warnings in the order they are printed: the project file's
-  // by line, then each module's in project-file order and by line, then the
-  // map file's by line, then the annotation file's by line, then the
-  // computation's as they were added.
-  std::vector<Warning> ordered() const;
+  // Returns the warnings in the order they are printed, each once: the
+  // project file's by line, then each module's in project-file order and by
+  // line, then the map file's by line, then the annotation file's by line,
+  // then the computation's as they were added. The views stay valid while
+  // the log lives.
+  Listing ordered() const;
+
+  // Returns the warnings of ordered() that are reading problems
+  // (isReadingProblem), in that order; makes no index when none is.
+  Listing readingProblems() const;
 
   // The number of warnings recorded, each once.
-  size_t size() const { return warnings_.size(); }
+  size_t size() const;
+
+  // True once the index that drops repeats was made.
+  bool indexed() const { return records_.indexed; }
 
  private:
   // A warning's file, line and message, which make it the same as another.
@@ -117,9 +134,22 @@ class WarningLog {
     size_t operator()(const Identity& identity) const;
   };
 
-  // Where the warnings stay put, so that the identities can view them.
-  std::deque<Warning> warnings_;
-  std::unordered_map<Identity, size_t, IdentityHash> recorded_;
+  // The warnings, and the index once it is made. Making it drops the
+  // repeats, which changes how many warnings there are but none that a
+  // reader sees: the readers of a const log make it.
+  struct Records {
+    // Where the warnings stay put, so that the identities can view them.
+    std::deque<Warning> warnings;
+    std::unordered_map<Identity, size_t, IdentityHash> index;
+    bool indexed = false;
+
+    // Records `warning` through the index.
+    void keep(Warning warning);
+    // Makes the index over the warnings recorded, dropping their repeats.
+    void makeIndex();
+  };
+
+  mutable Records records_;
 };
 
 // The warnings about one input file: the log they go to, the input they are
@@ -168,7 +198,8 @@ void noteEarlyEnd(const FileWarnings& warnings, const LineReader& reader);
 std::string formatWarning(const Warning& warning);
 
 // Formats one line in the form compilers use, "FILE:LINE:COLUMN: SEVERITY:
-// MESSAGE", or "FILE: SEVERITY: MESSAGE" for line 0, with its newline.
+// MESSAGE", or "FILE: SEVERITY: MESSAGE" for line 0, with its newline; the
+// control bytes of the file and the message escaped (appendEscapedText).
 std::string formatDiagnostic(std::string_view file, uint32_t line,
                              uint32_t column, std::string_view severity,
                              std::string_view message);

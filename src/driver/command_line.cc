@@ -1,6 +1,7 @@
 #include "driver/command_line.h"
 
 #include "base/chars.h"
+#include "base/escape.h"
 #include "base/fatal.h"
 #include "base/numbers.h"
 #include "base/options.h"
@@ -84,7 +85,7 @@ std::string optionValue(const std::vector<std::string>& args, size_t& i,
 StackMargin marginValue(const std::string& text) {
   const std::optional<StackMargin> margin = parseStackMargin(text);
   if (!margin) {
-    throw FatalError("Invalid stack margin \"" + text +
+    throw FatalError("Invalid stack margin \"" + escapedText(text) +
                      "\" for option --stack-margin.\n");
   }
   return *margin;
@@ -140,7 +141,7 @@ bool setFlag(std::string_view name, CommandLine& line) {
 uint32_t budgetValue(const std::string& text) {
   const std::optional<uint32_t> bytes = parseByteCount(text);
   if (!bytes) {
-    throw FatalError("Invalid byte count \"" + text +
+    throw FatalError("Invalid byte count \"" + escapedText(text) +
                      "\" for option --budget.\n");
   }
   return *bytes;

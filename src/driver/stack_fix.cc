@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/escape.h"
 #include "base/format.h"
 #include "base/text_edit.h"
 #include "scan/lexer.h"
@@ -114,10 +115,10 @@ FixOutcome fixTaskStacks(SnapshotFileSystem& files, const Analysis& analysis) {
   for (auto& [path, fix] : fixes) {
     const std::string problem = writeFix(files, path, std::move(fix.edits));
     if (problem.empty()) {
-      changed += fix.text;
+      changed += escapedLines(fix.text);
     } else {
-      outcome.refused +=
-          "Can't fix the module \"" + path + "\": " + problem + ".\n";
+      outcome.refused += "Can't fix the module \"" + escapedText(path) +
+                         "\": " + escapedText(problem) + ".\n";
     }
   }
   if (changed.empty() && manual.empty()) {
@@ -127,7 +128,7 @@ FixOutcome fixTaskStacks(SnapshotFileSystem& files, const Analysis& analysis) {
     }
     return outcome;
   }
-  outcome.report = "\nFixing task stacks:\n" + changed + manual;
+  outcome.report = "\nFixing task stacks:\n" + changed + escapedLines(manual);
   if (!changed.empty()) {
     outcome.report +=
         "Compile the project and run memtally again: the report above was "

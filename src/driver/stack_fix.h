@@ -49,7 +49,8 @@ struct FixOutcome {
 // read. Never writes a manual advice, nor one that would make an array
 // smaller. The report has one line per change ("Main.bas:6: WatchStack: 1
 // To 40 -> 1 To 152 (+112 bytes)") and per advice left to the user, then
-// says to run again; or it says that there is nothing to fix.
+// says to run again; or it says that there is nothing to fix. The lines
+// have the control bytes of what they quote escaped (escapedLines).
 FixOutcome fixTaskStacks(SnapshotFileSystem& files, const Analysis& analysis);
 
 }  // namespace memtally

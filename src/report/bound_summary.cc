@@ -22,8 +22,8 @@ std::string unknowns(const Analysis& analysis) {
   }
   if (bound.unsizedBelowTop > 0) {
     if (!text.empty()) text += " and ";
-    text = counted(bound.unsizedBelowTop, "routine", "routines",
-                   "outside the project without a size");
+    text += counted(bound.unsizedBelowTop, "routine", "routines",
+                    "outside the project without a size");
   }
   if (bound.unboundedBelowTop > 0) {
     if (!text.empty()) text += " and ";

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/escape.h"
 #include "base/format.h"
 
 namespace memtally {
@@ -21,7 +22,7 @@ std::string_view verdictName(Verdict verdict) {
 std::string reasonLine(const GateReason& reason) {
   std::string line;
   if (!reason.file.empty()) {
-    line = reason.file;
+    appendEscapedText(line, reason.file);
     if (reason.line != 0) {
       line += ':';
       appendUnsigned(line, reason.line);
@@ -30,7 +31,8 @@ std::string reasonLine(const GateReason& reason) {
     }
     line += ": ";
   }
-  return line + reason.text + ".\n";
+  appendEscapedText(line, reason.text);
+  return line + ".\n";
 }
 
 namespace {
@@ -131,7 +133,7 @@ BudgetVerdict judgeEstimate(std::optional<uint32_t> total, bool atLeast,
         {MessageKind::kBudgetUnchecked,
          estimateText(*total, atLeast) + " against " + limit +
              " cannot be checked: " +
-             (inline_ ? first.text
+             (inline_ ? escapedText(first.text)
                       : decimal(count) + (count == 1 ? " reason follows"
                                                      : " reasons follow")) +
              ".\n"});

@@ -70,7 +70,8 @@ BudgetVerdict judgeBudget(std::optional<uint32_t> printedTotal, uint32_t budget,
 BudgetVerdict judgeBudget(const Analysis* analysis, uint32_t budget);
 
 // The line standard error shows for `reason` alone, with its newline:
-// "FILE:LINE:COLUMN: TEXT." ("FILE: TEXT." for a whole file).
+// "FILE:LINE:COLUMN: TEXT." ("FILE: TEXT." for a whole file), the control
+// bytes of the file and the text escaped (appendEscapedText).
 std::string reasonLine(const GateReason& reason);
 
 }  // namespace memtally

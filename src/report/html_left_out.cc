@@ -26,7 +26,7 @@ void appendWarning(std::string& out, const Warning& warning, size_t position) {
   out.append("</span></li>\n");
 }
 
-void writeWarnings(HtmlPage& page, const std::vector<Warning>& warnings) {
+void writeWarnings(HtmlPage& page, const WarningLog::Listing& warnings) {
   std::string& out = page.out;
   out.append("<h3>Warnings</h3>\n");
   if (warnings.empty()) {
@@ -40,24 +40,25 @@ void writeWarnings(HtmlPage& page, const std::vector<Warning>& warnings) {
       "<code>--check</code> says it, at the place in the file:</p>\n"
       "<ol>\n");
   for (size_t i = 0; i < warnings.size(); ++i) {
-    appendWarning(out, warnings[i], i);
+    appendWarning(out, warnings[i].get(), i);
   }
   out.append("</ol>\n");
 }
 
 // The files not read whole, each once in the order of the warnings, with
 // links to the warnings that say what was lost.
-void writeUnreadFiles(HtmlPage& page, const std::vector<Warning>& warnings) {
+void writeUnreadFiles(HtmlPage& page, const WarningLog::Listing& warnings) {
   std::string& out = page.out;
   out.append("<h3>Files not read whole</h3>\n");
   std::vector<std::string_view> files;
   std::vector<std::vector<size_t>> problems;
   std::unordered_map<std::string_view, size_t> positions;
   for (size_t i = 0; i < warnings.size(); ++i) {
-    if (!isReadingProblem(warnings[i])) continue;
-    const auto [at, isNew] = positions.emplace(warnings[i].file, files.size());
+    const Warning& warning = warnings[i].get();
+    if (!isReadingProblem(warning)) continue;
+    const auto [at, isNew] = positions.emplace(warning.file, files.size());
     if (isNew) {
-      files.push_back(warnings[i].file);
+      files.push_back(warning.file);
       problems.emplace_back();
     }
     problems[at->second].push_back(i);
@@ -229,7 +230,7 @@ void writeMessages(HtmlPage& page) {
 void writeUnknownNames(HtmlPage&) {}
 
 void writeLeftOut(HtmlPage& page) {
-  const std::vector<Warning> warnings = page.analysis.warnings.ordered();
+  const WarningLog::Listing warnings = page.analysis.warnings.ordered();
   writeWarnings(page, warnings);
   writeUnreadFiles(page, warnings);
   if (page.analysis.boundMode) {

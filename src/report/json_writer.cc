@@ -9,11 +9,14 @@ namespace memtally {
 namespace {
 
 // What a JSON string cannot hold as it is: '"', '\' and the control
-// characters below 0x20, the common ones by their short escapes.
+// characters below 0x20, the common ones by their short escapes; and DEL,
+// which it may hold, so that no control byte of a name reaches a terminal
+// that shows the document.
 constexpr EscapeTable jsonEscapes() {
   EscapeTable table;
   constexpr char kHex[] = "0123456789abcdef";
-  for (unsigned char c = 0; c < 0x20; ++c) {
+  for (unsigned char c = 0; c <= 0x7F; ++c) {
+    if (c >= 0x20 && c < 0x7F) continue;
     const char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0x0F]};
     table.set(c, {escape, sizeof escape});
   }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/escape.h"
 #include "base/options.h"
 #include "report/bound_summary.h"
 #include "report/chain_listing.h"
@@ -12,6 +13,20 @@
 namespace memtally {
 namespace {
 
+// Passes text on to another console with its control bytes escaped, line
+// feeds kept (escapedLines): the lines of the long options, which quote
+// names as the project, module, map and annotation files write them.
+class EscapingConsole : public Console {
+ public:
+  explicit EscapingConsole(Console& console) : console_(console) {}
+
+  void out(std::string_view text) override { console_.out(escapedLines(text)); }
+  void err(std::string_view text) override { console_.err(escapedLines(text)); }
+
+ private:
+  Console& console_;
+};
+
 // The estimate, the chains and the listings of a report whose top routine
 // was found.
 void writeEstimate(Console& console, const Analysis& analysis, int options,
@@ -19,8 +34,9 @@ void writeEstimate(Console& console, const Analysis& analysis, int options,
   const RoutineTable& table = *analysis.table;
   printSummary(console, *analysis.top, analysis.total, analysis.applicationMode,
                analysis.target, analysis.staticRam);
-  if (analysis.boundMode) console.out(boundSummaryLine(analysis));
-  if (withChains) printCallChains(console, analysis);
+  EscapingConsole escaping(console);
+  if (analysis.boundMode) escaping.out(boundSummaryLine(analysis));
+  if (withChains) printCallChains(escaping, analysis);
   if (options & OPT_DETAIL) {
     printDetailedAnalysis(table, console,
                           analysis.boundMode ? &analysis.bound : nullptr);
@@ -41,7 +57,10 @@ void writeTextReport(Console& console, const Analysis& analysis, int options,
   if (analysis.top != nullptr) {
     writeEstimate(console, analysis, options, withChains);
   }
-  if (withTasks) printTaskStacks(console, analysis);
+  if (withTasks) {
+    EscapingConsole escaping(console);
+    printTaskStacks(escaping, analysis);
+  }
 }
 
 }  // namespace memtally

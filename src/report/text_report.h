@@ -14,7 +14,10 @@ namespace memtally {
 // OPT_... bits of `options` ask for, in the order detailed, unused, callers;
 // last, when `withTasks` is set, the task stack checks. With -u the
 // callers listing follows the unused listing's order, by full name;
-// without it, routine order.
+// without it, routine order. The lines of the long options (bound mode's
+// line under the estimate, the chains, the task stack checks) have their
+// control bytes escaped (escapedLines); those of the short options keep
+// every byte.
 void writeTextReport(Console& console, const Analysis& analysis, int options,
                      bool withChains, bool withTasks = false);
 

@@ -23,20 +23,6 @@ bool isName(std::string_view text) {
          static_cast<size_t>(identifierLength(text)) == text.size();
 }
 
-// Calls `use` with every identifier of `text`.
-template <typename Use>
-void forEachName(std::string_view text, const Use& use) {
-  for (;;) {
-    text = skipSpace(text);
-    int length = 0;
-    const TokenKind kind = nextToken(text, &length);
-    if (length <= 0) return;
-    const std::string_view token = text.substr(0, static_cast<size_t>(length));
-    if (kind == TOKEN_IDENTIFIER) use(token);
-    text.remove_prefix(token.size());
-  }
-}
-
 // `text` with every run of white space that holds a line end, as a line
 // continued over lines keeps it, made one blank.
 std::string oneLine(std::string_view text) {
@@ -112,7 +98,7 @@ DeclarationRewriter::ConstantUses::ConstantUses(
       for (const std::string* text : {lower ? &*lower : nullptr, &upper}) {
         if (text == nullptr) continue;
         const bool whole = text == &upper && i == 0 && isName(upper);
-        forEachName(*text, [&](std::string_view name) {
+        forEachIdentifier(*text, [&](std::string_view name) {
           note(declarations.findConstant(array.module, array.routine, name),
                {&array, whole, array.module, array.place});
         });
@@ -120,7 +106,7 @@ DeclarationRewriter::ConstantUses::ConstantUses(
     }
   }
   for (const ConstantDeclaration& constant : declarations.constants()) {
-    forEachName(constant.valueText(), [&](std::string_view name) {
+    forEachIdentifier(constant.valueText(), [&](std::string_view name) {
       const ConstantDeclaration* used =
           declarations.findConstant(constant.module, constant.routine, name);
       if (used != &constant) {

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "base/chars.h"
-#include "scan/declarations.h"
 #include "scan/lexer.h"
 
 namespace memtally {
@@ -15,16 +14,18 @@ namespace {
 class DefinitionsPass : public ReadingNotes {
  public:
   DefinitionsPass(LineReader& source, const ModuleFile& module,
-                  RoutineTable& table, ProjectDeclarations& declarations,
+                  RoutineTable& table, const DeclarationRecords* declarations,
                   WarningLog& warnings)
       : source_(source),
         lines_(source, module.file, *this),
         module_(moduleNameOf(module.file)),
         position_(module.position),
         table_(table),
-        declarations_(declarations),
         warnings_{warnings, WarningSource::kModule, module.position,
-                  module.file} {}
+                  module.file} {
+    if (declarations != nullptr)
+      declarations_.emplace(*declarations, position_);
+  }
 
   // Reads every line of the module, then warns about a routine that runs
   // to its end and a 0x1A byte that ended it early.
@@ -37,8 +38,6 @@ class DefinitionsPass : public ReadingNotes {
   void define(const RoutineDefinition& definition);
   void noteNestedDefinition(std::string_view line) const;
   void noteMissingEnd() const;
-  void noteDeclarations(std::string_view line, bool inBody);
-  void noteArrays(std::string_view line, bool inBody);
   std::string routineName() const;
 
   const LineReader& source_;
@@ -46,7 +45,8 @@ class DefinitionsPass : public ReadingNotes {
   std::string_view module_;
   uint32_t position_;
   RoutineTable& table_;
-  ProjectDeclarations& declarations_;
+  // Keeps what the module declares; none in classic mode.
+  std::optional<DeclarationGatherer> declarations_;
   FileWarnings warnings_;
   RoutineEntry* current_ = nullptr;  // the routine whose body is read
   Place definition_;                 // where its name stands
@@ -60,7 +60,7 @@ void DefinitionsPass::run() {
     switch (line.kind) {
       case LineKind::kModuleLevel:
         current_ = nullptr;
-        noteDeclarations(line.text, false);
+        if (declarations_) declarations_->gather(lines_, line.text, nullptr);
         break;
       case LineKind::kDefinition:
         define(line.definition);
@@ -69,7 +69,9 @@ void DefinitionsPass::run() {
         // A body line that begins with End is neither a definition nor a
         // declaration.
         noteNestedDefinition(line.text);
-        if (current_ != nullptr) noteDeclarations(line.text, true);
+        if (declarations_ && current_ != nullptr) {
+          declarations_->gather(lines_, line.text, current_);
+        }
         break;
       case LineKind::kEnd:
         break;
@@ -145,54 +147,11 @@ void DefinitionsPass::noteMissingEnd() const {
                     "; its body runs to the end of the file");
 }
 
-// Records what a line declares for the task stack check: at module level
-// Option Base 1, constants and the arrays of Dim, Private and Public lines;
-// in the current routine's body its Const and Dim lines.
-void DefinitionsPass::noteDeclarations(std::string_view line, bool inBody) {
-  // Declarations begin with Dim, Private, Public, Const or Option: most
-  // lines of a body are passed over on their first letter or word.
-  const unsigned char letter = foldCase(static_cast<unsigned char>(line[0]));
-  if (letter != 'd' && letter != 'p' && letter != 'c' && letter != 'o') return;
-  const std::string_view first =
-      line.substr(0, static_cast<size_t>(identifierLength(line)));
-  const bool scoped = !inBody && (equalsNoCase(first, "private") ||
-                                  equalsNoCase(first, "public"));
-  if (!inBody && equalsNoCase(first, "option")) {
-    if (isOptionBase1(line)) declarations_.setOptionBase1(position_);
-    return;
-  }
-  if (scoped || equalsNoCase(first, "const")) {
-    if (const std::optional<DeclaredConstant> constant = parseConstant(line)) {
-      ConstantDeclaration kept = ConstantDeclaration::from(*constant);
-      kept.module = position_;
-      kept.routine = inBody ? current_ : nullptr;
-      kept.place = lines_.placeOf(constant->name);
-      declarations_.addConstant(std::move(kept));
-      return;
-    }
-  }
-  if (scoped || equalsNoCase(first, "dim")) noteArrays(line, inBody);
-}
-
-// Records the arrays of a Dim, Private or Public line; only a name with a
-// bound list in parentheses declares one, and a body's only by Dim.
-void DefinitionsPass::noteArrays(std::string_view line, bool inBody) {
-  if (line.find('(') == std::string_view::npos) return;
-  for (const DeclaredArray& array : parseArrayDeclarations(line)) {
-    if (inBody && !equalsNoCase(array.keyword, "dim")) continue;
-    ArrayDeclaration kept = ArrayDeclaration::from(array);
-    kept.module = position_;
-    kept.routine = inBody ? current_ : nullptr;
-    kept.isPublic = !inBody && equalsNoCase(array.keyword, "public");
-    kept.place = lines_.placeOf(line.substr(array.nameColumn));
-    declarations_.addArray(std::move(kept));
-  }
-}
-
 }  // namespace
 
 void scanDefinitions(LineReader& source, const ModuleFile& module,
-                     RoutineTable& table, ProjectDeclarations& declarations,
+                     RoutineTable& table,
+                     const DeclarationRecords* declarations,
                      WarningLog& warnings) {
   DefinitionsPass pass(source, module, table, declarations, warnings);
   pass.run();

@@ -35,6 +35,21 @@ int identifierLength(std::string_view text);
 // end of the text).
 TokenKind nextToken(std::string_view text, int* length);
 
+// Calls `use` with every identifier of `text` in order, passing over the
+// other tokens and the white space between them.
+template <typename Use>
+void forEachIdentifier(std::string_view text, const Use& use) {
+  for (;;) {
+    text = skipSpace(text);
+    int length = 0;
+    const TokenKind kind = nextToken(text, &length);
+    if (length <= 0) return;
+    const std::string_view token = text.substr(0, static_cast<size_t>(length));
+    if (kind == TOKEN_IDENTIFIER) use(token);
+    text.remove_prefix(token.size());
+  }
+}
+
 }  // namespace memtally
 
 #endif  // MEMTALLY_SCAN_LEXER_H_

@@ -1,6 +1,6 @@
 // What the modules of a project declare that a task's stack may be: arrays
 // and constants, at module level and inside routines, and Option Base 1;
-// gathered by the definitions pass and looked up by the task stack check.
+// gathered by the declarations pass and looked up by the task stack check.
 #ifndef MEMTALLY_SCAN_PROJECT_DECLARATIONS_H_
 #define MEMTALLY_SCAN_PROJECT_DECLARATIONS_H_
 

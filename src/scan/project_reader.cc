@@ -8,6 +8,7 @@
 #include "scan/call_positions.h"
 #include "scan/call_recorder.h"
 #include "scan/calls_pass.h"
+#include "scan/declarations_pass.h"
 #include "scan/definitions_pass.h"
 #include "scan/module_lines.h"
 #include "scan/module_qualifiers.h"
@@ -49,13 +50,13 @@ bool readModuleName(LineReader& project, std::string& line,
   return false;
 }
 
-// The definitions pass over every module the project lists; returns them
-// in order.
-std::vector<ProjectModule> readDefinitions(RoutineTable& table,
-                                           FileSystem& files,
-                                           Progress& progress,
-                                           LineReader& project,
-                                           const ProjectRecords& records) {
+// The definitions pass over every module the project lists, which keeps
+// what they declare in `declarations` unless it is null; returns them in
+// order.
+std::vector<ProjectModule> readDefinitions(
+    RoutineTable& table, FileSystem& files, Progress& progress,
+    LineReader& project, const ProjectRecords& records,
+    const DeclarationRecords* declarations) {
   const FileWarnings warnings{records.warnings, WarningSource::kProject, 0,
                               records.file};
   std::vector<ProjectModule> modules;
@@ -68,8 +69,7 @@ std::vector<ProjectModule> readDefinitions(RoutineTable& table,
     const ModuleFile module{name, static_cast<uint32_t>(modules.size())};
     std::unique_ptr<LineReader> source = openModule(files, progress, name);
     if (source) {
-      scanDefinitions(*source, module, table, records.declarations,
-                      records.warnings);
+      scanDefinitions(*source, module, table, declarations, records.warnings);
     }
     modules.push_back(
         {std::string(name), project.lineNumber(), source != nullptr});
@@ -133,7 +133,7 @@ std::vector<ProjectModule> readProjectFile(RoutineTable& table,
                                            LineReader& project, int options,
                                            const ProjectRecords& records) {
   std::vector<ProjectModule> modules =
-      readDefinitions(table, files, progress, project, records);
+      readDefinitions(table, files, progress, project, records, nullptr);
   ModuleQualifiers qualifiers;
   prepareCalls(table, project, modules, qualifiers);
   AmbiguousNames ambiguous;
@@ -143,6 +143,8 @@ std::vector<ProjectModule> readProjectFile(RoutineTable& table,
             [&](LineReader& source, const ModuleFile& module) {
               scanCalls(source, module, qualifiers, options, calls);
             });
+  readTaskStackDeclarations(files, modules, table, records.taskStarts,
+                            records.declarations);
   return modules;
 }
 
@@ -150,8 +152,11 @@ std::vector<ProjectModule> readBoundProjectFile(
     RoutineTable& table, FileSystem& files, Progress& progress,
     LineReader& project, int options, const ProjectRecords& records,
     ExternalCalls& externals) {
+  // Bound mode keeps every declaration, as its definitions pass reads it.
+  const WantedDeclarations every = WantedDeclarations::every();
+  const DeclarationRecords declarations{every, records.declarations};
   std::vector<ProjectModule> modules =
-      readDefinitions(table, files, progress, project, records);
+      readDefinitions(table, files, progress, project, records, &declarations);
   ModuleQualifiers qualifiers;
   prepareCalls(table, project, modules, qualifiers);
   // Bound mode tells arrays from calls by the arrays the modules declare.

@@ -44,11 +44,12 @@ std::unique_ptr<LineReader> openModule(FileSystem& files, Progress& progress,
                                        std::string_view fileName);
 
 // Scans every module that the project file lists, twice: first for the
-// definitions of all routines and what the modules declare, then, telling
-// `progress` of each, for their calls and task starts as classic mode
-// counts them. Returns the modules listed, in order. Leaves `project` at
-// its end. Throws FatalError when `project` cannot be rewound for the
-// second reading, or when a module's continued line grows too long.
+// definitions of all routines, then, telling `progress` of each, for their
+// calls and task starts as classic mode counts them; then, when a task
+// start names a stack array, again for what the check of those arrays
+// reads of the declarations. Returns the modules listed, in order. Leaves
+// `project` at its end. Throws FatalError when `project` cannot be rewound for
+// the second reading, or when a module's continued line grows too long.
 std::vector<ProjectModule> readProjectFile(RoutineTable& table,
                                            FileSystem& files,
                                            Progress& progress,
@@ -56,7 +57,8 @@ std::vector<ProjectModule> readProjectFile(RoutineTable& table,
                                            const ProjectRecords& records);
 
 // Like readProjectFile, with the calls as bound mode counts them: also
-// those of routines that no module defines, which go to `externals`.
+// those of routines that no module defines, which go to `externals`; and
+// every declaration of the modules, kept by the definitions pass.
 std::vector<ProjectModule> readBoundProjectFile(
     RoutineTable& table, FileSystem& files, Progress& progress,
     LineReader& project, int options, const ProjectRecords& records,
