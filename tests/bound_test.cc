@@ -392,7 +392,7 @@ namespace {
 
 TEST(BoundTest, CheckNamesWhatBoundModeCannotSeeInsteadOfWhatItResolves) {
   MemoryFileSystem files = project(
-      "Sub Main()\n  Delay 1\n  x = GetADC(3)\n  Call R\n  B.Helper\n"
+      "Sub Main()\n  Delay 1\n  Dim x: x = GetADC(3)\n  Call R\n  B.Helper\n"
       "  CallTask \"Helper\", S\nEnd Sub\nSub R()\n  R\n  Delay 2\nEnd Sub\n",
       "Public Sub Helper()\nEnd Sub\n", {}, "stack GetADC 4\n");
   const auto [err, status] = errorsOf(files, {"--bound", "--check"});

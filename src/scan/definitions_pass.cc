@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/chars.h"
 #include "scan/declarations.h"
@@ -16,7 +17,7 @@ class DefinitionsPass : public ReadingNotes {
  public:
   DefinitionsPass(LineReader& source, const ModuleFile& module,
                   RoutineTable& table, ProjectDeclarations& declarations,
-                  WarningLog& warnings)
+                  WarningLog& warnings, DeclaredNames* names)
       : source_(source),
         lines_(source, module.file, *this),
         module_(moduleNameOf(module.file)),
@@ -24,7 +25,8 @@ class DefinitionsPass : public ReadingNotes {
         table_(table),
         declarations_(declarations),
         warnings_{warnings, WarningSource::kModule, module.position,
-                  module.file} {}
+                  module.file},
+        names_(names) {}
 
   // Reads every line of the module, then warns about a routine that runs
   // to its end and a 0x1A byte that ended it early.
@@ -39,6 +41,8 @@ class DefinitionsPass : public ReadingNotes {
   void noteMissingEnd() const;
   void noteDeclarations(std::string_view line, bool inBody);
   void noteArrays(std::string_view line, bool inBody);
+  void noteNames(std::string_view line, bool inBody);
+  void noteParameters(std::string_view rest);
   std::string routineName() const;
 
   const LineReader& source_;
@@ -48,8 +52,10 @@ class DefinitionsPass : public ReadingNotes {
   RoutineTable& table_;
   ProjectDeclarations& declarations_;
   FileWarnings warnings_;
-  RoutineEntry* current_ = nullptr;  // the routine whose body is read
-  Place definition_;                 // where its name stands
+  DeclaredNames* names_;  // where declared names go; null: nowhere
+  std::vector<std::string_view> declared_;  // the names of the line read
+  RoutineEntry* current_ = nullptr;         // the routine whose body is read
+  Place definition_;                        // where its name stands
   // The full name of a routine without an entry, for the warnings.
   std::string definitionName_;
 };
@@ -61,15 +67,20 @@ void DefinitionsPass::run() {
       case LineKind::kModuleLevel:
         current_ = nullptr;
         noteDeclarations(line.text, false);
+        if (names_ != nullptr) noteNames(line.text, false);
         break;
       case LineKind::kDefinition:
         define(line.definition);
+        if (names_ != nullptr) noteParameters(line.definition.rest);
         break;
       case LineKind::kBody:
         // A body line that begins with End is neither a definition nor a
         // declaration.
         noteNestedDefinition(line.text);
         if (current_ != nullptr) noteDeclarations(line.text, true);
+        if (current_ != nullptr && names_ != nullptr) {
+          noteNames(line.text, true);
+        }
         break;
       case LineKind::kEnd:
         break;
@@ -189,12 +200,41 @@ void DefinitionsPass::noteArrays(std::string_view line, bool inBody) {
   }
 }
 
+// Records the names a declaration line declares: in a body, the current
+// routine's Dim, Static and Const names; at module level, the module's.
+void DefinitionsPass::noteNames(std::string_view line, bool inBody) {
+  // Declarations begin with Dim, Static, Const, Private, Public or Global.
+  const unsigned char letter = foldCase(static_cast<unsigned char>(line[0]));
+  if (letter != 'd' && letter != 's' && letter != 'c' && letter != 'p' &&
+      letter != 'g') {
+    return;
+  }
+  bool isPublic = false;
+  if (!parseDeclarationNames(line, declared_, &isPublic)) return;
+  for (const std::string_view name : declared_) {
+    if (inBody) {
+      names_->addLocal(*current_, name);
+    } else {
+      names_->addModuleLevel(module_, name, isPublic);
+    }
+  }
+}
+
+// Records the parameters of the routine just defined as its names.
+void DefinitionsPass::noteParameters(std::string_view rest) {
+  if (current_ == nullptr) return;
+  parseParameterNames(rest, declared_);
+  for (const std::string_view name : declared_) {
+    names_->addLocal(*current_, name);
+  }
+}
+
 }  // namespace
 
 void scanDefinitions(LineReader& source, const ModuleFile& module,
                      RoutineTable& table, ProjectDeclarations& declarations,
-                     WarningLog& warnings) {
-  DefinitionsPass pass(source, module, table, declarations, warnings);
+                     WarningLog& warnings, DeclaredNames* names) {
+  DefinitionsPass pass(source, module, table, declarations, warnings, names);
   pass.run();
 }
 

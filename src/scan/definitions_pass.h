@@ -6,6 +6,7 @@
 #include "base/line_reader.h"
 #include "base/warning_log.h"
 #include "routines/routine_table.h"
+#include "scan/declared_names.h"
 #include "scan/module_lines.h"
 #include "scan/project_declarations.h"
 
@@ -17,11 +18,13 @@ namespace memtally {
 // Base 1, the constants and the arrays it declares, at module level and in
 // routine bodies; and warns in `warnings` about what it reads doubtfully:
 // UTF-16 text, cut lines, NUL and 0x1A bytes that end text early, routines
-// without End lines, and definitions inside a routine's body. Throws
-// FatalError when a continued line grows too long.
+// without End lines, and definitions inside a routine's body. With `names`
+// (bound mode), also records there every name the module declares: each
+// routine's parameters and local Dim, Static and Const names, and its
+// module-level ones. Throws FatalError when a continued line grows too long.
 void scanDefinitions(LineReader& source, const ModuleFile& module,
                      RoutineTable& table, ProjectDeclarations& declarations,
-                     WarningLog& warnings);
+                     WarningLog& warnings, DeclaredNames* names = nullptr);
 
 }  // namespace memtally
 

@@ -12,50 +12,97 @@ namespace {
 
 // Every reserved word, folded and in byte order, for a binary search.
 constexpr std::string_view kKeywords[] = {
-    "alias",        "and",
-    "as",           "base",
-    "binary",       "boolean",
-    "byref",        "byte",
-    "byval",        "call",
-    "calltask",     "case",
-    "compare",      "const",
-    "declare",      "dim",
-    "do",           "double",
-    "each",         "else",
-    "elseif",       "end",
-    "enum",         "eqv",
-    "exit",         "explicit",
-    "false",        "for",
-    "friend",       "function",
-    "get",          "global",
-    "gosub",        "goto",
-    "if",           "imp",
-    "in",           "integer",
-    "is",           "let",
-    "lib",          "like",
-    "long",         "loop",
-    "me",           "mod",
-    "new",          "next",
-    "not",          "nothing",
-    "object",       "on",
-    "option",       "optional",
-    "or",           "paramarray",
-    "preserve",     "private",
-    "property",     "public",
-    "redim",        "return",
-    "select",       "set",
-    "single",       "static",
-    "step",         "string",
-    "sub",          "then",
-    "to",           "true",
-    "type",         "unsignedinteger",
-    "unsignedlong", "until",
-    "wend",         "while",
-    "with",         "xor",
+    "alias",
+    "and",
+    "as",
+    "attribute",
+    "base",
+    "binary",
+    "boolean",
+    "byref",
+    "byte",
+    "byval",
+    "call",
+    "calltask",
+    "case",
+    "compare",
+    "const",
+    "declare",
+    "dim",
+    "do",
+    "double",
+    "each",
+    "else",
+    "elseif",
+    "end",
+    "enum",
+    "eqv",
+    "exit",
+    "explicit",
+    "false",
+    "for",
+    "friend",
+    "function",
+    "get",
+    "global",
+    "gosub",
+    "goto",
+    "if",
+    "imp",
+    "in",
+    "integer",
+    "is",
+    "let",
+    "lib",
+    "like",
+    "long",
+    "loop",
+    "me",
+    "mod",
+    "new",
+    "next",
+    "not",
+    "nothing",
+    "object",
+    "on",
+    "option",
+    "optional",
+    "or",
+    "paramarray",
+    "persistentboolean",
+    "persistentbyte",
+    "persistentinteger",
+    "persistentlong",
+    "persistentsingle",
+    "preserve",
+    "private",
+    "property",
+    "public",
+    "redim",
+    "rem",
+    "return",
+    "select",
+    "set",
+    "single",
+    "static",
+    "step",
+    "string",
+    "sub",
+    "then",
+    "to",
+    "true",
+    "type",
+    "unsignedinteger",
+    "unsignedlong",
+    "until",
+    "wend",
+    "while",
+    "with",
+    "xor",
 };
 
 // The longest reserved word; no longer word is looked up.
-constexpr size_t kLongest = 15;
+constexpr size_t kLongest = 17;
 
 constexpr bool isSorted() {
   for (size_t i = 1; i < std::size(kKeywords); ++i) {
@@ -69,16 +116,16 @@ static_assert(isSorted(), "kKeywords must be in byte order");
 // begin with it, one bit a length: most names of a body are no reserved
 // word by these two alone, before any search (bench/run.sh: 3% of a bound
 // run).
-constexpr std::array<uint16_t, 26> lengthsByLetter() {
-  std::array<uint16_t, 26> lengths{};
+constexpr std::array<uint32_t, 26> lengthsByLetter() {
+  std::array<uint32_t, 26> lengths{};
   for (const std::string_view keyword : kKeywords) {
     lengths[static_cast<size_t>(keyword[0] - 'a')] |=
-        static_cast<uint16_t>(1u << keyword.size());
+        static_cast<uint32_t>(1u << keyword.size());
   }
   return lengths;
 }
-static_assert(kLongest < 16, "a length must fit the bits of a letter");
-constexpr std::array<uint16_t, 26> kLengthsByLetter = lengthsByLetter();
+static_assert(kLongest < 32, "a length must fit the bits of a letter");
+constexpr std::array<uint32_t, 26> kLengthsByLetter = lengthsByLetter();
 
 }  // namespace
 

@@ -5,9 +5,9 @@
 #include "base/fatal.h"
 #include "base/text.h"
 #include "scan/bound_calls_pass.h"
-#include "scan/call_positions.h"
 #include "scan/call_recorder.h"
 #include "scan/calls_pass.h"
+#include "scan/declared_names.h"
 #include "scan/definitions_pass.h"
 #include "scan/module_lines.h"
 #include "scan/module_qualifiers.h"
@@ -49,13 +49,14 @@ bool readModuleName(LineReader& project, std::string& line,
   return false;
 }
 
-// The definitions pass over every module the project lists; returns them
-// in order.
+// The definitions pass over every module the project lists, recording the
+// names they declare in `names` when given; returns them in order.
 std::vector<ProjectModule> readDefinitions(RoutineTable& table,
                                            FileSystem& files,
                                            Progress& progress,
                                            LineReader& project,
-                                           const ProjectRecords& records) {
+                                           const ProjectRecords& records,
+                                           DeclaredNames* names = nullptr) {
   const FileWarnings warnings{records.warnings, WarningSource::kProject, 0,
                               records.file};
   std::vector<ProjectModule> modules;
@@ -69,7 +70,7 @@ std::vector<ProjectModule> readDefinitions(RoutineTable& table,
     std::unique_ptr<LineReader> source = openModule(files, progress, name);
     if (source) {
       scanDefinitions(*source, module, table, records.declarations,
-                      records.warnings);
+                      records.warnings, names);
     }
     modules.push_back(
         {std::string(name), project.lineNumber(), source != nullptr});
@@ -150,20 +151,21 @@ std::vector<ProjectModule> readBoundProjectFile(
     RoutineTable& table, FileSystem& files, Progress& progress,
     LineReader& project, int options, const ProjectRecords& records,
     ExternalCalls& externals) {
+  // Bound mode accounts for every name of a body by the names the modules
+  // declare.
+  DeclaredNames names;
   std::vector<ProjectModule> modules =
-      readDefinitions(table, files, progress, project, records);
+      readDefinitions(table, files, progress, project, records, &names);
+  names.freeze();
   ModuleQualifiers qualifiers;
   prepareCalls(table, project, modules, qualifiers);
-  // Bound mode tells arrays from calls by the arrays the modules declare.
-  ArrayNames moduleArrays;
-  moduleArrays.addModuleLevel(records.declarations);
   AmbiguousNames ambiguous;
   CallRecords calls{table, records.sites, records.taskStarts, records.warnings,
                     ambiguous};
   readCalls(files, progress, project,
             [&](LineReader& source, const ModuleFile& module) {
-              scanBoundCalls(source, module, qualifiers, moduleArrays, options,
-                             calls, externals);
+              scanBoundCalls(source, module, qualifiers, names, options, calls,
+                             externals);
             });
   return modules;
 }
