@@ -253,16 +253,18 @@ TEST(BoundTest, AnnotationErrorsAreAllListedAndEndTheRun) {
       "calls Ghost Delay\n");
   const auto [err, status] = errorsOf(files, {"--bound"});
   EXPECT_EQ(status, 1);
-  EXPECT_EQ(err,
-            "P.mta:1:11: error: Nowhere is no routine of the project\n"
-            "P.mta:2:7: error: Send is defined by several modules (A.Send, "
-            "B.Send); name one as Module.Routine\n"
-            "P.mta:4:7: error: a second stack annotation for A.Send; the "
-            "first is on line 3\n"
-            "P.mta:5:7: error: Ghost is no routine of the project\n");
+  EXPECT_EQ(
+      err,
+      "P.mta:1:11: error: Nowhere is no routine of the project; a depth "
+      "applies to a recursion of the project, not to a routine outside it\n"
+      "P.mta:2:7: error: Send is defined by several modules (A.Send, "
+      "B.Send); name one as Module.Routine\n"
+      "P.mta:4:7: error: a second stack annotation for A.Send; the "
+      "first is on line 3\n"
+      "P.mta:5:7: error: Ghost is no routine of the project\n");
 }
 
-TEST(BoundTest, QualifiedAnnotationsNameTheLastComponentOfAModule) {
+TEST(BoundTest, QualifiedAnnotationsNameAModuleByItsLastComponentOrInFull) {
   MemoryFileSystem files;
   files.add("P.bxp", "src/Serial.bas\nlib/Serial.bas\nIo.bas\n");
   files.add("src/Serial.bas", "Private Sub Put()\nEnd Sub\n");
@@ -278,16 +280,30 @@ TEST(BoundTest, QualifiedAnnotationsNameTheLastComponentOfAModule) {
                                        "(lib/Serial.Put, src/Serial.Put); "
                                        "name one as Module.Routine\n"),
                            1));
-  // Io.Put is the one Put of Io; Lib names no module's last component.
-  files.add("P.mta", "stack io.PUT 5\nstack Lib.Put 7\n");
+  // Io.Put is the one Put of Io, lib/Serial.Put the one of that module.
+  files.add("P.mta", "stack io.PUT 5\nstack LIB/serial.Put 7\n");
   EXPECT_EQ(errorsOf(files, {"--bound", "--check"}),
             std::make_pair(std::string("P.mta:1:7: warning: nothing calls "
                                        "Io.Put, so its stack size changes "
                                        "nothing\n"
-                                       "P.mta:2:7: warning: nothing in the "
-                                       "project calls Lib.Put, so its stack "
-                                       "size changes nothing\n"),
+                                       "P.mta:2:7: warning: nothing calls "
+                                       "lib/Serial.Put, so its stack size "
+                                       "changes nothing\n"),
                            0));
+  // Lib names no module, while Put names routines of the project: the
+  // routines meant are named.
+  files.add("P.mta", "stack Lib.Put 7\nrecursion Serial/Put.Put 2\n");
+  EXPECT_EQ(errorsOf(files, {"--bound"}),
+            std::make_pair(
+                std::string("P.mta:1:7: error: Lib.Put is no routine of the "
+                            "project; Io.Put, lib/Serial.Put and "
+                            "src/Serial.Put are\n"
+                            "P.mta:2:11: error: Serial/Put.Put is no routine "
+                            "of the project; Io.Put, lib/Serial.Put and "
+                            "src/Serial.Put are; a depth applies to a "
+                            "recursion of the project, not to a routine "
+                            "outside it\n"),
+                1));
 }
 
 TEST(BoundTest, DepthsThatDisagreeWithinOneRecursionAreAnError) {

@@ -52,8 +52,11 @@ CallsByCaller ExternalCalls::byCaller(uint32_t positions) const {
   }
   std::vector<uint32_t> next(grouped.start.begin(), grouped.start.end() - 1);
   grouped.routines.resize(calls_.size());
-  for (const ExternalCall& call : calls_) {
-    grouped.routines[next[call.caller->position]++] = call.routine;
+  grouped.calls.resize(calls_.size());
+  for (uint32_t i = 0; i < calls_.size(); ++i) {
+    const uint32_t at = next[calls_[i].caller->position]++;
+    grouped.routines[at] = calls_[i].routine;
+    grouped.calls[at] = i;
   }
   return grouped;
 }

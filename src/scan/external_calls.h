@@ -69,12 +69,14 @@ struct ExternalCall {
   CallSite site;
 };
 
-// The external routines each routine calls, grouped by the caller's
-// position in the table: those of the routine at position p are
-// routines[start[p]] to routines[start[p + 1]], in the order recorded.
+// The external names each routine uses, grouped by the caller's position
+// in the table: those of the routine at position p are routines[start[p]]
+// to routines[start[p + 1]], in the order recorded, and the same positions
+// of `calls` say which use each is.
 struct CallsByCaller {
   std::vector<uint32_t> start;     // one past the last position more
   std::vector<uint32_t> routines;  // indexes into ExternalCalls::routines()
+  std::vector<uint32_t> calls;     // indexes into ExternalCalls::calls()
 };
 
 // Every external routine of a project and every routine calling one, in
