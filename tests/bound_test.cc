@@ -378,21 +378,43 @@ TEST(BoundTest, GatePassesOnlyAProvenFit) {
   }
 }
 
-TEST(BoundTest, SummarySaysWhatKindOfBoundTheTotalIs) {
+TEST(BoundTest, SummarySaysWhatKindOfBoundTheTotalIsAndWhatItLeavesOut) {
   const std::string a =
       "Sub Main()\nCall R\nEnd Sub\nSub R()\nCall R\nEnd Sub\n";
-  const std::pair<std::string, std::string> cases[] = {
-      {"",
-       "34\nThis total is a lower bound: 1 recursion without a depth lies "
-       "below it (--check names them).\n"},
-      {"recursion R 2\n",
-       "43\nThis total is an upper bound given the annotations of P.mta.\n"},
+  const std::string many =
+      "Sub Main()\n  Delay 1\n  PutPin 1, 2\n  Dim t: t = Timer + GetPin(3)\n"
+      "  Beep\n  Call R\nEnd Sub\nSub R()\n  R\nEnd Sub\n";
+  struct Case {
+    std::string a;
+    std::string annotations;
+    std::string line;
   };
-  for (const auto& [annotations, line] : cases) {
-    MemoryFileSystem files = project(a, "", {}, annotations);
+  const Case cases[] = {
+      {a, "",
+       "34\nThis total is a lower bound: it leaves out 1 recursion without a "
+       "depth (A.R).\n"},
+      {a, "recursion R 2\n",
+       "43\nThis total is an upper bound given the annotations of P.mta.\n"},
+      // Each kind counted, with its first three names in the order the
+      // sources first use them.
+      {many, "",
+       "34\nThis total is a lower bound: it leaves out 4 routines outside "
+       "the project without a size (Delay, PutPin, GetPin and 1 more), 1 name "
+       "that is neither declared nor a routine of the project (Timer) and 1 "
+       "recursion without a depth (A.R).\n"},
+      {many, "stack Delay 2\nstack GetPin 2\nvalue Timer\nrecursion R 1\n",
+       "34\nThis total is a lower bound: it leaves out 2 routines outside "
+       "the project without a size (PutPin, Beep).\n"},
+      {many,
+       "stack Delay 2\nstack GetPin 2\nstack PutPin 1\nstack Beep 1\n"
+       "stack Timer 3\nrecursion R 1\n",
+       "34\nThis total is an upper bound given the annotations of P.mta.\n"},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem files = project(c.a, "", {}, c.annotations);
     const testing::MemoryRun run =
         testing::runInMemory({"--bound", "P"}, files);
-    EXPECT_NE(run.out.find("Total:   " + line), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Total:   " + c.line), std::string::npos) << run.out;
   }
   MemoryFileSystem plain = project("Sub Main()\nEnd Sub\n", "", {});
   EXPECT_NE(testing::runInMemory({"--bound", "P"}, plain)
@@ -452,7 +474,9 @@ TEST(BoundTest, GateFailsATaskWhoseNeedIsOnlyALowerBound) {
             std::make_pair(std::string("A.bas:3:3: The stack of task A.T "
                                        "cannot be checked: its need of at "
                                        "least 15 bytes is only a lower "
-                                       "bound.\n"),
+                                       "bound; 1 routine without a size "
+                                       "below it (Delay): annotate it in "
+                                       "P.mta.\n"),
                            2));
   files.add("P.mta", "stack Delay 30\n");
   EXPECT_EQ(errorsOf(files, {"--bound", "--budget=400"}),

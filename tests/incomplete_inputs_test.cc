@@ -84,8 +84,8 @@ TEST(IncompleteInputsTest, TheBoundLineCountsTheFilesNotReadWhole) {
   MemoryFileSystem files = project();
   files.add("P.bxp", "A.bas\nB.bas\nC.bas\nD.bas\n");
   const testing::MemoryRun run = testing::runInMemory({"--bound", "P"}, files);
-  EXPECT_NE(run.out.find("This total is a lower bound: 2 files not read whole "
-                         "lie below it (--check names them).\n"),
+  EXPECT_NE(run.out.find("This total is a lower bound: it leaves out what 2 "
+                         "files not read whole hold.\n"),
             std::string::npos)
       << run.out;
   EXPECT_EQ(run.status, 0);

@@ -267,7 +267,8 @@ TEST(JsonReportTest, BoundModeSaysEveryBoundAndWhatItCameFrom) {
            "\"memtally\": \"0.7\",\n  \"mode\": \"bound\",\n"
            "  \"annotationFile\": \"P.mta\",\n",
            // Main: 15 and the larger of Digits (3 x 11) and Blink (9 + 12).
-           "\"totalBytes\": 48,\n    \"bound\": \"bounded\"\n  },",
+           "\"totalBytes\": 48,\n    \"bound\": \"bounded\",\n"
+           "    \"leftOut\": null\n  },",
            "\"name\": \"A.Blink\"",
            "\"totalBytes\": 21,\n      \"bound\": \"bounded\",\n"
            "      \"worstCallee\": null,\n      \"worstExternal\": \"Delay\",\n"
@@ -277,7 +278,17 @@ TEST(JsonReportTest, BoundModeSaysEveryBoundAndWhatItCameFrom) {
            "      \"recursion\": 0,",
            "\"routine\": \"A.Worker\",\n      \"stackBytes\": 24,\n"
            "      \"bound\": \"atLeast\"\n",
+           // The need of Worker leaves out PutPin and the recursion of Ping
+           // and Pong.
            "\"neededBytes\": 24,\n      \"bound\": \"atLeast\",\n"
+           "      \"leftOut\": {\n"
+           "        \"routinesWithoutSize\": {\"count\": 1, \"first\": "
+           "[\"PutPin\"]},\n"
+           "        \"unknownNames\": {\"count\": 0, \"first\": []},\n"
+           "        \"recursionsWithoutDepth\": {\"count\": 1, \"first\": "
+           "[\"A.Ping\"]},\n"
+           "        \"fileNotReadWhole\": false,\n"
+           "        \"countsComplete\": true\n      },\n"
            "      \"spareBytes\": null,\n      \"fits\": null,",
            "\"from\": \"A.Main\",\n      \"totalBytes\": 48,\n"
            "      \"bound\": \"bounded\",\n      \"steps\": [\n"
@@ -300,7 +311,9 @@ TEST(JsonReportTest, BoundModeSaysEveryBoundAndWhatItCameFrom) {
            "      \"depth\": null,",
            "\"externalCalls\": [\n    {\n      \"name\": \"Delay\",\n"
            "      \"stackBytes\": 12,\n      \"reached\": true,\n"
-           "      \"callers\": [\"A.Blink\"],\n      \"sites\": []\n    },\n"
+           "      \"callers\": [\"A.Blink\"],\n"
+           "      \"sites\": [\n        {\"file\": \"P.mta\", \"line\": 2, "
+           "\"column\": 15}\n      ]\n    },\n"
            "    {\n      \"name\": \"PutPin\",\n      \"stackBytes\": null,",
            "\"kind\": \"calls\",\n      \"name\": \"A.Blink\",\n"
            "      \"value\": null,\n      \"callees\": [\"Delay\"],\n"

@@ -76,6 +76,26 @@ std::string leftOutNames(const BoundFacts& bound, const LeftOut& leftOut) {
   return nameList(first, leftOut.count());
 }
 
+std::string leftOutBelow(const BoundFacts& bound, const LeftOut& leftOut,
+                         std::string_view annotations) {
+  const std::string counts = leftOutCounts(leftOut);
+  std::string text;
+  if (!counts.empty()) {
+    text = counts + " below it (" + leftOutNames(bound, leftOut) + ")";
+    if (!annotations.empty()) {
+      text += std::string(leftOut.count() == 1 && !leftOut.uncounted
+                              ? ": annotate it in "
+                              : ": annotate them in ") +
+              std::string(annotations);
+    }
+  }
+  if (leftOut.incompleteFile) {
+    if (!text.empty()) text += "; ";
+    text += "it depends on a file not read whole";
+  }
+  return text;
+}
+
 std::string leftOutKind(const BoundFacts& bound,
                         const std::vector<uint32_t>& first, uint32_t count,
                         bool recursions) {

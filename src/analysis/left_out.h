@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace memtally {
@@ -53,6 +54,13 @@ std::string leftOutCounts(const LeftOut& leftOut);
 // then recursions (by their first member), as a message names a list:
 // "GetPin, PutPin, Delay and 1 more".
 std::string leftOutNames(const BoundFacts& bound, const LeftOut& leftOut);
+
+// What a task's row and warning say it leaves out: "4 routines without a
+// size below it (GetPin, PutPin, Delay and 1 more)", with ": annotate them
+// in FILE" (or "it", for one) when `annotations` names FILE, and "it depends on
+// a file not read whole", joined by "; "; empty when it leaves nothing out.
+std::string leftOutBelow(const BoundFacts& bound, const LeftOut& leftOut,
+                         std::string_view annotations = {});
 
 // The names of one kind: the first of `count` external names (or, with
 // `recursions`, recursions by their first member) that `first` indexes,
