@@ -29,6 +29,9 @@ Following afterKeyword(std::string_view word, Following before) {
 // True for a line that is no statement of a routine body: an Attribute or
 // Option line.
 bool isNoStatement(std::string_view line) {
+  // Most lines are passed over on their first letter.
+  const unsigned char letter = foldCase(static_cast<unsigned char>(line[0]));
+  if (letter != 'a' && letter != 'o') return false;
   const std::string_view first =
       line.substr(0, static_cast<size_t>(identifierLength(line)));
   return equalsNoCase(first, "attribute") || equalsNoCase(first, "option");
