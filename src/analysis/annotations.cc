@@ -224,6 +224,8 @@ void Resolver::applyCalls(uint32_t index) {
         CallSite{kAnnotationSite, annotation.line, name.column});
     if (bound_.externals.calls().size() != before) ++annotation.addedCalls;
   }
+  // Its total depends on the annotation.
+  if (annotation.addedCalls > 0) caller->flags |= ROUTINE_CALLS_ANNOTATED;
 }
 
 void Resolver::applyStack(uint32_t index) {

@@ -59,10 +59,14 @@ struct Largest {
     }
   }
 
-  // A value is no call; an unknown name or a routine without a size counts
-  // nothing and leaves the total a lower bound.
+  // A value is no call, as its annotation says; an unknown name or a
+  // routine without a size counts nothing and leaves the total a lower
+  // bound.
   void takeExternal(const ExternalRoutine& callee, uint32_t index) {
-    if (callee.value) return;
+    if (callee.value) {
+      status = worseStatus(status, BoundStatus::kBounded);
+      return;
+    }
     if (!callee.size) {
       status = BoundStatus::kAtLeast;
       return;
@@ -132,9 +136,13 @@ class BoundComputation {
   }
 
   // The status of what `entry` holds itself: only a lower bound when a
-  // file it depends on was not read whole.
+  // file it depends on was not read whole, bounded when a calls annotation
+  // adds calls to it.
   static BoundStatus ownStatus(const RoutineEntry& entry) {
-    return (entry.flags & ROUTINE_READ_INCOMPLETE) != 0 ? BoundStatus::kAtLeast
+    if ((entry.flags & ROUTINE_READ_INCOMPLETE) != 0) {
+      return BoundStatus::kAtLeast;
+    }
+    return (entry.flags & ROUTINE_CALLS_ANNOTATED) != 0 ? BoundStatus::kBounded
                                                         : BoundStatus::kExact;
   }
 

@@ -48,8 +48,11 @@ class Followed {
   }
 
   // Calls `use(name, site)` for every external name `node` uses.
+  // A routine whose stack annotation gives its total uses none: its uses
+  // are calls it makes.
   template <typename Use>
   void forNames(uint32_t node, const ExternalCalls& externals, Use use) const {
+    if (graph_.nodes[node]->step == StepKind::kStackAnnotation) return;
     const CallsByCaller& names = graph_.externals;
     for (uint32_t i = names.start[node]; i < names.start[node + 1]; ++i) {
       use(names.routines[i], externals.calls()[names.calls[i]].site);
@@ -142,6 +145,23 @@ bool isLeftOut(const ExternalRoutine& name) {
   return name.isUnknownName() || (name.isRoutine() && !name.size);
 }
 
+// Puts the external names `names` (indexes) in the order --check warns
+// about them, and the recursions `recursions` in the order of their first
+// members' definitions, where it warns about them.
+void orderAsWarned(const BoundFacts& bound, std::vector<uint32_t>& names,
+                   std::vector<uint32_t>& recursions) {
+  std::stable_sort(names.begin(), names.end(), [&](uint32_t a, uint32_t b) {
+    return comesBefore(bound.warnSites[a], bound.warnSites[b]);
+  });
+  const auto place = [&](uint32_t recursion) {
+    const RoutineEntry& first = *bound.recursions[recursion].members.front();
+    return std::make_tuple(first.definitionModule, first.definitionLine,
+                           first.definitionColumn);
+  };
+  std::stable_sort(recursions.begin(), recursions.end(),
+                   [&](uint32_t a, uint32_t b) { return place(a) < place(b); });
+}
+
 // What the top routine's total leaves out: everything below it, counted
 // whole.
 LeftOut topLeftOut(const BoundFacts& bound, const BoundGraph& graph,
@@ -170,15 +190,21 @@ LeftOut topLeftOut(const BoundFacts& bound, const BoundGraph& graph,
       }
     });
   }
+  std::vector<uint32_t> leftNames;
+  std::vector<uint32_t> leftRecursions;
   for (uint32_t i = 0; i < names.size(); ++i) {
-    if (name[i] != 0 && isLeftOut(names[i])) {
-      leftOut.addExternal(names[i].isRoutine(), i);
-    }
+    if (name[i] != 0 && isLeftOut(names[i])) leftNames.push_back(i);
   }
   for (uint32_t i = 0; i < recursion.size(); ++i) {
-    if (recursion[i] != 0 && !bound.recursions[i].depth)
-      leftOut.addRecursion(i);
+    if (recursion[i] != 0 && !bound.recursions[i].depth) {
+      leftRecursions.push_back(i);
+    }
   }
+  orderAsWarned(bound, leftNames, leftRecursions);
+  for (const uint32_t i : leftNames) {
+    leftOut.addExternal(names[i].isRoutine(), i);
+  }
+  for (const uint32_t i : leftRecursions) leftOut.addRecursion(i);
   return leftOut;
 }
 
@@ -225,18 +251,25 @@ class TaskLeftOuts {
 };
 
 // Numbers what may be left out: the external names left out, then the
-// recursions without a depth, each in ascending index.
+// recursions without a depth, each in the order --check warns about them.
 void TaskLeftOuts::numberItems() {
   const auto& names = bound_.externals.routines();
-  itemOfName_.assign(names.size(), kNone);
+  std::vector<uint32_t> leftNames;
+  std::vector<uint32_t> leftRecursions;
   for (uint32_t i = 0; i < names.size(); ++i) {
-    if (!names[i].reached || !isLeftOut(names[i])) continue;
+    if (names[i].reached && isLeftOut(names[i])) leftNames.push_back(i);
+  }
+  for (uint32_t i = 0; i < bound_.recursions.size(); ++i) {
+    if (!bound_.recursions[i].depth) leftRecursions.push_back(i);
+  }
+  orderAsWarned(bound_, leftNames, leftRecursions);
+  itemOfName_.assign(names.size(), kNone);
+  for (const uint32_t i : leftNames) {
     itemOfName_[i] = static_cast<uint32_t>(items_.size());
     items_.emplace_back(false, i);
   }
   itemOfRecursion_.assign(bound_.recursions.size(), kNone);
-  for (uint32_t i = 0; i < bound_.recursions.size(); ++i) {
-    if (bound_.recursions[i].depth) continue;
+  for (const uint32_t i : leftRecursions) {
     itemOfRecursion_[i] = static_cast<uint32_t>(items_.size());
     items_.emplace_back(true, i);
   }

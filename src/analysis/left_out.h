@@ -18,7 +18,7 @@ struct BoundFacts;
 
 // What one total leaves out, counted, with the first few of each kind.
 struct LeftOut {
-  // How many of each kind are kept by index: the first met in the sources.
+  // How many of each kind are kept: the first --check warns about.
   static constexpr size_t kNamed = 3;
 
   uint32_t routines = 0;    // external routines without a size
@@ -28,16 +28,17 @@ struct LeftOut {
   bool incompleteFile = false;
   // More lie below than were counted: the counts are only lower bounds.
   bool uncounted = false;
-  // The first kNamed of each kind, in ascending index: of the external
-  // names of BoundFacts::externals, of BoundFacts::recursions.
+  // The first kNamed of each kind, in the order --check warns about them:
+  // indexes of the external names of BoundFacts::externals, of
+  // BoundFacts::recursions.
   std::vector<uint32_t> firstRoutines;
   std::vector<uint32_t> firstNames;
   std::vector<uint32_t> firstRecursions;
 
-  // Adds an external name, an unsized routine or an unknown name; added in
-  // ascending index.
+  // Adds an external name, an unsized routine or an unknown name, in the
+  // order --check warns about them.
   void addExternal(bool routine, uint32_t index);
-  // Adds a recursion; added in ascending index.
+  // Adds a recursion, in the order --check warns about them.
   void addRecursion(uint32_t index);
 
   // The routines, names and recursions it counts.
