@@ -422,3 +422,46 @@ TEST(JsonReportTest, TaskStartsCarryTheFixOfTheirArray) {
 
 }  // namespace
 }  // namespace memtally
+
+namespace memtally {
+namespace {
+
+// Bound mode lists the names that are neither declared nor routines beside
+// the routines outside the project, and each value annotation by its name.
+TEST(JsonReportTest, UnknownNamesAndValueAnnotationsAreListed) {
+  MemoryFileSystem files;
+  files.add("P.bxp", "A.bas\n");
+  files.add("A.bas",
+            "Sub Main()\n  Dim t: t = Timer + Led + Register.PortB\n"
+            "  Delay 1\nEnd Sub\n");
+  files.add("P.mpp",
+            "RAM allocated: 0\nFORMAL PARAMETERS\nLOCAL VARIABLES\n"
+            "CODE MEMORY\n");
+  files.add("P.mta", "value Led Register\n");
+  const MemoryRun run = testing::runInMemory({"--json", "--bound", "P"}, files);
+  for (const char* expected : {
+           "\"externalCalls\": [\n    {\n      \"name\": \"Delay\",\n"
+           "      \"stackBytes\": null,\n      \"reached\": true,\n"
+           "      \"callers\": [\"A.Main\"],\n"
+           "      \"sites\": [\n        {\"file\": \"A.bas\", \"line\": 3, "
+           "\"column\": 3}\n      ]\n    }\n  ],\n"
+           "  \"unknownNames\": [\n    {\n      \"name\": \"Timer\",\n"
+           "      \"reached\": true,\n"
+           "      \"sites\": [\n        {\"file\": \"A.bas\", \"line\": 2, "
+           "\"column\": 14}\n      ]\n    }\n  ],\n",
+           "\"kind\": \"value\",\n      \"name\": \"Led\",\n"
+           "      \"value\": null,\n      \"used\": true\n",
+           "\"column\": 1,\n      \"kind\": \"value\",\n"
+           "      \"name\": \"Register\",\n      \"value\": null,\n"
+           "      \"used\": true\n",
+           "\"bound\": \"atLeast\",\n    \"leftOut\": {\n"
+           "      \"routinesWithoutSize\": {\"count\": 1, \"first\": "
+           "[\"Delay\"]},\n"
+           "      \"unknownNames\": {\"count\": 1, \"first\": [\"Timer\"]},\n",
+       }) {
+    EXPECT_NE(run.out.find(expected), std::string::npos) << expected << run.out;
+  }
+}
+
+}  // namespace
+}  // namespace memtally

@@ -295,7 +295,7 @@ def left_out_errors(document):
     places += [(f"/taskStarts/{i}", t) for i, t in
                enumerate(document["taskStarts"])]
     for where, value in places:
-        left = value["leftOut"]
+        left = value.get("leftOut")
         if left is None:
             continue
         if value.get("bound") != "atLeast":

@@ -100,15 +100,12 @@ class Resolver {
     errors_.push_back({line, name.column, std::move(text)});
   }
 
-  // For Module.Routine whose Module names no module of the project while
-  // routines of the project are named Routine: "; A.Routine is" naming
-  // them. Empty otherwise.
+  // For Module.Routine that names no routine of the project (Module names
+  // no module, or none that defines Routine) while routines of the project
+  // are named Routine: "; A.Routine is" naming them. Empty otherwise.
   std::string meantInstead(std::string_view name) const {
     const size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos ||
-        !qualified_.modulesNamed(name.substr(0, dot)).empty()) {
-      return {};
-    }
+    if (dot == std::string_view::npos) return {};
     std::vector<const RoutineEntry*> meant;
     for (const RoutineEntry* entry :
          routinesNamed(*analysis_.table, qualified_, name.substr(dot + 1))) {
@@ -144,8 +141,8 @@ class Resolver {
   }
 
   // Whether the name outside the project that an annotation gives may
-  // stand: one the sources use, or one whose module part names a module of
-  // the project or no routine it defines. An error otherwise.
+  // stand: one the sources use, or one that meantInstead finds no routine
+  // of the project for. An error otherwise.
   bool mayBeOutside(uint32_t line, const AnnotatedName& name) {
     if (bound_.externals.find(name.text)) return true;
     const std::string meant = meantInstead(name.text);
