@@ -9,6 +9,7 @@
 
 #include "base/progress.h"
 #include "scan/project_reader.h"
+#include "support/run_tool.h"
 
 namespace memtally {
 namespace {
@@ -146,6 +147,24 @@ TEST(BoundCallsPassTest, LocalNamesHideRoutinesOfTheProject) {
   EXPECT_EQ(shadowed.projects, Names{});
   EXPECT_EQ(shadowed.calls, Names{});
   EXPECT_EQ(shadowed.unknown, Names{});
+}
+
+// The real-code rule: in the bundled example, every name a BasicX
+// programmer reads as a variable or constant is declared; its one Static
+// and its Private arrays are no calls.
+TEST(BoundCallsPassTest, TheExampleNamesNothingUnknown) {
+  const auto run = testing::runTool(
+      {"--bound", "--json", "Blink"},
+      std::filesystem::path(MEMTALLY_SOURCE_DIR) / "examples" / "Blink");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("\"unknownNames\": [],\n"), std::string::npos)
+      << run.out.substr(run.out.find("\"unknownNames\""), 200);
+  for (const char* declared : {"\"Last\"", "\"Count\"", "\"OutQueue\"",
+                               "\"WatchStack\"", "\"LedPin\""}) {
+    EXPECT_EQ(run.out.find("\"name\": " + std::string(declared)),
+              std::string::npos)
+        << declared;
+  }
 }
 
 }  // namespace
