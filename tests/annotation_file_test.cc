@@ -168,6 +168,12 @@ TEST(AnnotationFileTest, NamesAreLettersDigitsUnderscoresAndSingleDots) {
       {"lib/Serial.Send", true},
       {"../my-lib\\x/M.R", true},
       {"lib/Serial", false},
+      {"li\x01"
+       "b/M.R",
+       false},
+      {"l\xC3\xAD"
+       "b/M.R",
+       true},
       {"lib/.R", false},
       {"lib/Serial.", false},
       {"lib/1M.R", false},

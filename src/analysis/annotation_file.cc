@@ -103,11 +103,16 @@ bool isPlainName(std::string_view text) {
   return text.back() != '.';
 }
 
-// True for a plain name, or for folders ending in '/' or '\\' followed by
-// Module.Routine: a module named as the project file lists it.
+// True for a plain name, or for folders (any bytes but control characters)
+// ending in '/' or '\\' followed by Module.Routine: a module named as the
+// project file lists it.
 bool isWellFormedName(std::string_view text) {
   const size_t slash = text.find_last_of("/\\");
   if (slash == std::string_view::npos) return isPlainName(text);
+  for (const char c : text.substr(0, slash)) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) return false;
+  }
   const std::string_view rest = text.substr(slash + 1);
   return isPlainName(rest) && rest.find('.') != std::string_view::npos;
 }
