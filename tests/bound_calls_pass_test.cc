@@ -110,6 +110,9 @@ TEST(BoundCallsPassTest, KeywordsTypesLabelsAndLiteralsNameNothing) {
        {}},
       {"For v = 1 To 10 Step 2\n  Next v\n  Do While v < 3: Loop", {}, {}},
       {"GoTo Done\n  v = 1\nDone:\n  GoSub Done", {}, {}},
+      // A label is a name of its routine wherever it is used: Resume is no
+      // word of the language, Again no unknown name.
+      {"Resume Again\nAgain :\n  v = 1", {"Resume"}, {}},
       {"Retry :\n  If v Then GoTo Retry Else Beep", {"Beep"}, {}},
       {"v = 1.5e3 + 2E-3 + 1.e2 + bx0000_1111 + &B101 + &H1F", {}, {}},
       {"v = bx12 + bxOutputHigh", {}, {"bx12", "bxOutputHigh"}},

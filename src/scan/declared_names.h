@@ -1,8 +1,8 @@
 // Every name the modules of a project declare, for bound mode's calls pass,
-// which accounts for every name of a routine body: the parameters and the
-// Dim, Static and Const names of each routine, wherever in its body they
-// stand, and the Dim, Private, Public, Global and Const names of each
-// module, arrays, scalars and constants alike. The definitions pass
+// which accounts for every name of a routine body: the parameters, the
+// Dim, Static and Const names and the labels of each routine, wherever in
+// its body they stand, and the Dim, Private, Public, Global and Const names
+// of each module, arrays, scalars and constants alike. The definitions pass
 // gathers them.
 #ifndef MEMTALLY_SCAN_DECLARED_NAMES_H_
 #define MEMTALLY_SCAN_DECLARED_NAMES_H_

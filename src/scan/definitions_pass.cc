@@ -200,9 +200,18 @@ void DefinitionsPass::noteArrays(std::string_view line, bool inBody) {
   }
 }
 
-// Records the names a declaration line declares: in a body, the current
-// routine's Dim, Static and Const names; at module level, the module's.
+// Records the names a line declares: in a body, the current routine's Dim,
+// Static and Const names and the label that begins the line (`Retry:` or
+// `Retry :`); at module level, the module's.
 void DefinitionsPass::noteNames(std::string_view line, bool inBody) {
+  if (inBody) {
+    const size_t length = static_cast<size_t>(identifierLength(line));
+    const std::string_view after = skipSpace(line.substr(length));
+    if (length > 0 && !after.empty() && after[0] == ':') {
+      names_->addLocal(*current_, line.substr(0, length));
+      return;
+    }
+  }
   // Declarations begin with Dim, Static, Const, Private, Public or Global.
   const unsigned char letter = foldCase(static_cast<unsigned char>(line[0]));
   if (letter != 'd' && letter != 's' && letter != 'c' && letter != 'p' &&

@@ -20,8 +20,9 @@ namespace memtally {
 // UTF-16 text, cut lines, NUL and 0x1A bytes that end text early, routines
 // without End lines, and definitions inside a routine's body. With `names`
 // (bound mode), also records there every name the module declares: each
-// routine's parameters and local Dim, Static and Const names, and its
-// module-level ones. Throws FatalError when a continued line grows too long.
+// routine's parameters, local Dim, Static and Const names and labels, and
+// its module-level ones. Throws FatalError when a continued line grows too
+// long.
 void scanDefinitions(LineReader& source, const ModuleFile& module,
                      RoutineTable& table, ProjectDeclarations& declarations,
                      WarningLog& warnings, DeclaredNames* names = nullptr);
