@@ -5,7 +5,9 @@
 # *.bxp files, without the extension), after -t the routines that the
 # BASIC modules of the current directory define, and after --annotations
 # the annotation files (*.mta) and directories. Nothing is offered after
-# the project name, since memtally does not interpret what follows it.
+# the project name, since memtally does not interpret what follows it. The
+# words of an annotation file (stack, recursion, calls, value) are no words
+# of the command line: they are written in the file, which --bound reads.
 
 # Prints the names of the Subs and Functions defined in the *.bas files of
 # the current directory, one per line: a project's few modules are read in

@@ -2,9 +2,10 @@
 //
 // Every annotation and error must stand at a line the text has and a column
 // inside the longest line read, annotations and errors each in line order
-// with at most one of either a line; names must be well-formed, values in
-// range, and each error formats as one line. The annotations written out
-// again in plain form must read back as the same annotations.
+// with at most one of either a line (but for the annotations of one value
+// line, one a name); names must be well-formed, values in range, and each
+// error formats as one line. The annotations written out again in plain
+// form must read back as the same annotations.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,7 +21,7 @@ namespace memtally::fuzz {
 namespace {
 
 // A letter, then letters, digits, '_' and '.', with no dot last or doubled.
-bool isName(std::string_view text) {
+bool isPlainName(std::string_view text) {
   if (text.empty() || !isLetter(static_cast<unsigned char>(text[0]))) {
     return false;
   }
@@ -28,6 +29,22 @@ bool isName(std::string_view text) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (!isLetter(c) && !isDigit(c) && c != '_' && c != '.') return false;
     if (c == '.' && (i + 1 == text.size() || text[i + 1] == '.')) return false;
+  }
+  return true;
+}
+
+// A plain name, or folders (no blank, control character or quote), then
+// '/' or '\\', then a plain name with a dot (Module.Routine).
+bool isName(std::string_view text) {
+  const size_t slash = text.find_last_of("/\\");
+  if (slash == std::string_view::npos) return isPlainName(text);
+  const std::string_view rest = text.substr(slash + 1);
+  if (!isPlainName(rest) || rest.find('.') == std::string_view::npos) {
+    return false;
+  }
+  for (const char c : text.substr(0, slash)) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte <= 0x20 || byte == 0x7F || c == '\'') return false;
   }
   return true;
 }
@@ -44,6 +61,11 @@ void checkAnnotation(const Annotation& annotation, size_t lines) {
   FUZZ_CHECK(annotation.column >= 1);
   FUZZ_CHECK(!annotation.used);
   checkName(annotation.name, annotation.column);
+  if (annotation.kind == AnnotationKind::kValue) {
+    FUZZ_CHECK(annotation.value == 0);
+    FUZZ_CHECK(annotation.callees.empty());
+    return;
+  }
   if (annotation.kind != AnnotationKind::kCalls) {
     FUZZ_CHECK(annotation.value >= 1);
     FUZZ_CHECK(annotation.callees.empty());
@@ -67,20 +89,34 @@ void checkError(const AnnotationError& error, size_t lines) {
   FUZZ_CHECK(formatted.find('\r') == std::string::npos);
 }
 
-// Annotations and errors each in line order, no line giving two of them.
+// Annotations and errors each in line order, no line giving two of them
+// but a value line, which gives one annotation a name, each after the one
+// before.
 void checkOrder(const AnnotationFile& file) {
   size_t a = 0;
   size_t e = 0;
   uint32_t last = 0;
+  const Annotation* previous = nullptr;
   while (a < file.annotations.size() || e < file.errors.size()) {
     const bool takeAnnotation =
         e == file.errors.size() ||
         (a < file.annotations.size() &&
          file.annotations[a].line < file.errors[e].line);
-    const uint32_t line =
-        takeAnnotation ? file.annotations[a++].line : file.errors[e++].line;
-    FUZZ_CHECK(line > last);
-    last = line;
+    if (takeAnnotation) {
+      const Annotation& annotation = file.annotations[a++];
+      const bool sameValueLine = previous != nullptr &&
+                                 previous->line == annotation.line &&
+                                 previous->kind == AnnotationKind::kValue &&
+                                 annotation.kind == AnnotationKind::kValue &&
+                                 annotation.name.column > previous->name.column;
+      FUZZ_CHECK(annotation.line > last || sameValueLine);
+      last = annotation.line;
+      previous = &annotation;
+      continue;
+    }
+    FUZZ_CHECK(file.errors[e].line > last);
+    last = file.errors[e++].line;
+    previous = nullptr;
   }
 }
 
@@ -90,7 +126,8 @@ std::string writeOut(const AnnotationFile& file) {
   for (const Annotation& annotation : file.annotations) {
     text += std::string(annotationKindName(annotation.kind)) + " " +
             annotation.name.text;
-    if (annotation.kind != AnnotationKind::kCalls) {
+    if (annotation.kind == AnnotationKind::kStack ||
+        annotation.kind == AnnotationKind::kRecursion) {
       text += " " + std::to_string(annotation.value);
     }
     for (const AnnotatedName& callee : annotation.callees) {

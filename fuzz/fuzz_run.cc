@@ -40,7 +40,8 @@
 // kind of bound it is, and --budget passes only an upper bound that fits
 // when no reason stands against it (a reading problem --check reports, a
 // task start that can run and does not fit, a top routine only the map
-// names).
+// names); no total it calls exact or bounded has an unknown name or a
+// routine outside the project without a size below it.
 // Its JSON document, and its DOT graph when the part asks for "--dot",
 // are checked as the plain run's are. So every output option runs in both
 // modes: the text report with the command line's -c -d -u and the part's
@@ -56,6 +57,7 @@
 #include <vector>
 
 #include "analysis/call_chain.h"
+#include "analysis/requirement.h"
 #include "base/console.h"
 #include "base/fatal.h"
 #include "base/file_system.h"
@@ -560,6 +562,62 @@ void checkDocument(const char* option, bool (*valid)(const std::string&),
   FUZZ_CHECK(valid(out));
 }
 
+// Whether an unknown name or a routine outside the project without a size
+// lies below `from`: a use of one by a routine reached over the calls bound
+// mode follows (none of a routine whose stack annotation gives its total).
+bool unseenBelow(const Analysis& analysis, const CallsByCaller& uses,
+                 const RoutineEntry& from) {
+  const auto& names = analysis.bound.externals.routines();
+  std::vector<char> seen(analysis.table->entries.size(), 0);
+  std::vector<const RoutineEntry*> pending{&from};
+  seen[from.position] = 1;
+  while (!pending.empty()) {
+    const RoutineEntry& entry = *pending.back();
+    pending.pop_back();
+    if (entry.step == StepKind::kStackAnnotation) continue;
+    for (uint32_t i = uses.start[entry.position];
+         i < uses.start[entry.position + 1]; ++i) {
+      const ExternalRoutine& name = names[uses.routines[i]];
+      if (name.isUnknownName() || (name.isRoutine() && !name.size)) {
+        return true;
+      }
+    }
+    if (entry.calls == nullptr) continue;
+    for (const RoutineEntry* callee : entry.calls->items) {
+      if (seen[callee->position] == 0) {
+        seen[callee->position] = 1;
+        pending.push_back(callee);
+      }
+    }
+  }
+  return false;
+}
+
+// No total that bound mode calls exact or bounded has an unknown name or a
+// routine without a size below it.
+void checkNothingUnseenBelowAProvenTotal(const std::vector<std::string>& args,
+                                         MemoryFileSystem& files) {
+  std::optional<Analysis> analysis;
+  try {
+    const CommandLine line = parseCommandLine(args);
+    if (line.help || line.version || !line.project) return;
+    QuietProgress quiet;
+    analysis = analyzeProject(files, quiet, fixedClock,
+                              {*line.project, line.target, line.options, true,
+                               line.annotations, line.stackMargin});
+  } catch (const FatalError&) {
+    return;
+  }
+  if (!analysis) return;
+  const RoutineTable& table = *analysis->table;
+  const CallsByCaller uses = analysis->bound.externals.byCaller(
+      static_cast<uint32_t>(table.entries.size()));
+  for (const RoutineEntry* entry : table.entries) {
+    if (!isComputed(*entry) || entry->bound == BoundStatus::kAtLeast) continue;
+    FUZZ_CHECK(!unseenBelow(*analysis, uses, *entry));
+  }
+}
+
 // The bound-mode run: its status, its estimate and the line after the
 // total that says what kind of bound it is, and the gate, which passes only
 // an upper bound within the budget.
@@ -600,6 +658,7 @@ void checkBound(const std::vector<std::string>& args, MemoryFileSystem& files,
   if (withDot) {
     checkDocument("--dot", isValidDotGraph, boundArgs, files, console, status);
   }
+  checkNothingUnseenBelowAProvenTotal(boundArgs, files);
 }
 
 }  // namespace

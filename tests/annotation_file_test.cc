@@ -10,6 +10,13 @@ namespace {
 
 using Descriptions = std::vector<std::string>;
 
+std::string malformed(const std::string& name) {
+  return "malformed name \"" + name +
+         "\"; a name is a letter, then letters, digits, _ and ., such as "
+         "Serial.Parse, and a module may be named with its folders, as in "
+         "lib/Serial.Parse";
+}
+
 // An annotation as "LINE:COLUMN kind Name@COLUMN value" or, for calls,
 // "LINE:COLUMN calls Caller@COLUMN Callee@COLUMN...".
 std::string describe(const Annotation& annotation) {
@@ -63,6 +70,13 @@ TEST(AnnotationFileTest, GoodLinesGiveAnnotationsWithTheirColumns) {
       {"calls Main.Dispatch Menu.Show Menu.Edit\n",
        {"1:1 calls Main.Dispatch@7 Menu.Show@21 Menu.Edit@31"}},
       {"calls A B", {"1:1 calls A@7 B@9"}},
+      // A value line gives one annotation a name.
+      {"value bxOutputHigh Register\n",
+       {"1:1 value bxOutputHigh@7 0", "1:1 value Register@20 0"}},
+      // A module named as the project file lists it, folders included.
+      {"recursion lib/Serial.Send 3\ncalls ..\\io\\Port.Run lib/Serial.Send\n",
+       {"1:1 recursion lib/Serial.Send@11 3",
+        "2:1 calls ..\\io\\Port.Run@7 lib/Serial.Send@22"}},
       // Keywords in any case; names kept as written.
       {"STACK delay 1\nReCursion x_1.y2 2\nCalls a B\n",
        {"1:1 stack delay@7 1", "2:1 recursion x_1.y2@11 2",
@@ -89,7 +103,11 @@ TEST(AnnotationFileTest, EachFaultIsReportedAtItsFieldOrAfterTheLine) {
   expectRead({
       {"stak Delay 12\n",
        {"1:1: unknown keyword \"stak\"; an annotation begins with stack, "
-        "recursion or calls"}},
+        "recursion, calls or value, and a comment begins with '"}},
+      {"# sizes\n",
+       {"1:1: unknown keyword \"#\"; an annotation begins with stack, "
+        "recursion, calls or value, and a comment begins with '"}},
+      {"value\n", {"1:6: value needs a name"}},
       {"  stack\n", {"1:8: stack needs a routine name"}},
       {"stack Delay   ' twelve\n",
        {"1:12: stack needs a byte count after the name"}},
@@ -98,25 +116,25 @@ TEST(AnnotationFileTest, EachFaultIsReportedAtItsFieldOrAfterTheLine) {
       {"calls Main.Dispatch \n",
        {"1:20: calls needs a callee after the caller"}},
       {"stack Delay 12 x\n",
-       {"1:16: extra field \"x\"; stack takes a name and a byte count"}},
+       {"1:16: extra field \"x\"; stack takes a name and a byte count (a "
+        "comment begins with ')"}},
       {"recursion R 2 3\n",
-       {"1:15: extra field \"3\"; recursion takes a name and a depth"}},
+       {"1:15: extra field \"3\"; recursion takes a name and a depth (a "
+        "comment begins with ')"}},
+      {"stack Delay 12 // twelve\n",
+       {"1:16: extra field \"//\"; stack takes a name and a byte count (a "
+        "comment begins with ')"}},
       {"stack Delay 0\n",
-       {"1:13: the byte count 0 is not a decimal number from 1 to "
-        "4294967295"}},
+       {"1:13: a byte count of 0 is refused: every call takes some stack; "
+        "write 1 for a routine that takes next to none"}},
       {"recursion R -1\n",
        {"1:13: the depth \"-1\" is not a decimal number from 1 to "
         "4294967295"}},
-      {"stack 1Delay 12\n",
-       {"1:7: malformed name \"1Delay\"; a name is a letter, then letters, "
-        "digits, _ and ., such as Serial.Parse"}},
-      {"calls A B C. D\n",
-       {"1:11: malformed name \"C.\"; a name is a letter, then letters, "
-        "digits, _ and ., such as Serial.Parse"}},
+      {"stack 1Delay 12\n", {"1:7: " + malformed("1Delay")}},
+      {"calls A B C. D\n", {"1:11: " + malformed("C.")}},
+      {"value A 1B\n", {"1:9: " + malformed("1B")}},
       // Only the first fault of a line is reported.
-      {"stack 1x 0 extra\n",
-       {"1:7: malformed name \"1x\"; a name is a letter, then letters, "
-        "digits, _ and ., such as Serial.Parse"}},
+      {"stack 1x 0 extra\n", {"1:7: " + malformed("1x")}},
       // Columns count from a byte-order mark's end.
       {"\xEF\xBB\xBFstack A x\n",
        {"1:9: the byte count \"x\" is not a decimal number from 1 to "
@@ -130,18 +148,39 @@ TEST(AnnotationFileTest, NamesAreLettersDigitsUnderscoresAndSingleDots) {
     bool good;
   };
   const std::vector<NameCase> cases = {
-      {"a", true},           {"Serial.Parse", true},
-      {"A.b.C", true},       {"x_1", true},
-      {"Debug.Print", true}, {"a_", true},
-      {"_a", false},         {"1a", false},
-      {".a", false},         {"a.", false},
-      {"a..b", false},       {"a-b", false},
-      {"a\"b", false},       {"\xC3\xA9t\xC3\xA9", false},
-      {"\xC3\xA9", false},   {"a\x7F", false},
+      {"a", true},
+      {"Serial.Parse", true},
+      {"A.b.C", true},
+      {"x_1", true},
+      {"Debug.Print", true},
+      {"a_", true},
+      {"_a", false},
+      {"1a", false},
+      {".a", false},
+      {"a.", false},
+      {"a..b", false},
+      {"a-b", false},
+      {"a\"b", false},
+      {"\xC3\xA9t\xC3\xA9", false},
+      {"\xC3\xA9", false},
+      {"a\x7F", false},
+      // Folders before Module.Routine, as the project file lists them.
+      {"lib/Serial.Send", true},
+      {"../my-lib\\x/M.R", true},
+      {"lib/Serial", false},
+      {"li\x01"
+       "b/M.R",
+       false},
+      {"l\xC3\xAD"
+       "b/M.R",
+       true},
+      {"lib/.R", false},
+      {"lib/Serial.", false},
+      {"lib/1M.R", false},
   };
   for (const NameCase& c : cases) {
     for (const std::string& line :
-         {"stack " + c.name + " 1", "calls A " + c.name}) {
+         {"stack " + c.name + " 1", "calls A " + c.name, "value " + c.name}) {
       LineReader reader(line);
       const AnnotationFile file = readAnnotations(reader);
       EXPECT_EQ(file.annotations.size(), c.good ? 1u : 0u) << line;
@@ -187,10 +226,13 @@ TEST(AnnotationFileTest, NumbersAreDecimalsFrom1To4294967295) {
   }
 }
 
-TEST(AnnotationFileTest, DepthOfZeroIsAnError) {
+TEST(AnnotationFileTest, ZeroIsRefusedWithWhatToWriteInstead) {
   expectRead({{"recursion R 0\n",
-               {"1:13: the depth 0 is not a decimal number from 1 to "
-                "4294967295"}}});
+               {"1:13: a depth of 0 is refused: a recursion that runs is at "
+                "least 1 deep; write 1"}},
+              {"stack S 000\n",
+               {"1:9: a byte count of 0 is refused: every call takes some "
+                "stack; write 1 for a routine that takes next to none"}}});
   expectRead({{"stack S 4294967296\n",
                {"1:9: the byte count 4294967296 is not a decimal number from "
                 "1 to 4294967295"}}});
@@ -221,15 +263,17 @@ TEST(AnnotationFileTest, LongLineIsReportedOnceAndItsRestIsNotRead) {
 }
 
 TEST(AnnotationFileTest, ErrorsAndAnnotationsKeepLineOrderOneErrorALine) {
-  LineReader reader("stack A 1\nbad\nstack B 0 x\n\ncalls C D\nrecursion\n");
+  LineReader reader(
+      "stack A 1\nbad\nstack B 0 x\n\ncalls C D\nrecursion\nvalue E F 1\n");
   const AnnotationFile file = readAnnotations(reader);
   ASSERT_EQ(file.annotations.size(), 2u);
   EXPECT_EQ(file.annotations[0].line, 1u);
   EXPECT_EQ(file.annotations[1].line, 5u);
-  ASSERT_EQ(file.errors.size(), 3u);
+  ASSERT_EQ(file.errors.size(), 4u);
   EXPECT_EQ(file.errors[0].line, 2u);
   EXPECT_EQ(file.errors[1].line, 3u);
   EXPECT_EQ(file.errors[2].line, 6u);
+  EXPECT_EQ(file.errors[3].line, 7u);
   for (const Annotation& annotation : file.annotations) {
     EXPECT_FALSE(annotation.used);
   }

@@ -141,6 +141,44 @@ TEST(BoundTest, EachFormulaOnASmallProject) {
        {{"A.Main", {15 + 21, kAtLeast}},
         {"A.Y", {21, kBounded}},
         {"A.Z", {9, kAtLeast}}}},
+      {"what lies only below a stack annotation is not reached through it",
+       "Sub Main()\nCall Y\nCall Shared\nEnd Sub\n"
+       "Sub Y()\nCall Below\nBeep\nCall Shared\nEnd Sub\n"
+       "Sub Below()\nClick\nEnd Sub\nSub Shared()\nEnd Sub\n",
+       leaf,
+       {},
+       "stack Y 40\n",
+       {{"A.Main", {15 + 40, kBounded}},
+        {"A.Y", {40, kBounded}},
+        {"A.Shared", {9, kExact}}}},
+      {"a calls annotation makes the totals above its caller bounded",
+       "Sub Main()\nCall Helper\nEnd Sub\nSub Helper()\nEnd Sub\n"
+       "Sub Other()\nEnd Sub\n",
+       leaf,
+       {},
+       "calls Helper A.Other\n",
+       {{"A.Main", {15 + 18, kBounded}},
+        {"A.Helper", {18, kBounded}},
+        {"A.Other", {9, kExact}}}},
+      {"an unknown name counts nothing and makes a lower bound",
+       "Sub Main()\nDim t: t = Timer\nCall Leaf\nEnd Sub\n",
+       leaf,
+       {},
+       "",
+       {{"A.Main", {15 + 9, kAtLeast}}, {"B.Leaf", {9, kExact}}}},
+      {"a value is no call: the totals above it are bounded",
+       "Sub Main()\nDim t: t = Timer + Register.PortB\nCall Leaf\nEnd Sub\n",
+       leaf,
+       {},
+       "value Timer Register\n",
+       {{"A.Main", {15 + 9, kBounded}}, {"B.Leaf", {9, kExact}}}},
+      {"a stack annotation makes an unknown name a routine outside the "
+       "project",
+       "Sub Main()\nDim t: t = Timer\nEnd Sub\n",
+       leaf,
+       {},
+       "stack Timer 12\n",
+       {{"A.Main", {15 + 12, kBounded}}}},
       {"a task calling main counts main's frame as a call",
        "Sub Main()\nCallTask \"T\", S\nEnd Sub\nSub T()\nCall Main\nEnd Sub\n",
        leaf,
@@ -253,16 +291,18 @@ TEST(BoundTest, AnnotationErrorsAreAllListedAndEndTheRun) {
       "calls Ghost Delay\n");
   const auto [err, status] = errorsOf(files, {"--bound"});
   EXPECT_EQ(status, 1);
-  EXPECT_EQ(err,
-            "P.mta:1:11: error: Nowhere is no routine of the project\n"
-            "P.mta:2:7: error: Send is defined by several modules (A.Send, "
-            "B.Send); name one as Module.Routine\n"
-            "P.mta:4:7: error: a second stack annotation for A.Send; the "
-            "first is on line 3\n"
-            "P.mta:5:7: error: Ghost is no routine of the project\n");
+  EXPECT_EQ(
+      err,
+      "P.mta:1:11: error: Nowhere is no routine of the project; a depth "
+      "applies to a recursion of the project, not to a routine outside it\n"
+      "P.mta:2:7: error: Send is defined by several modules (A.Send, "
+      "B.Send); name one as Module.Routine\n"
+      "P.mta:4:7: error: a second stack annotation for A.Send; the "
+      "first is on line 3\n"
+      "P.mta:5:7: error: Ghost is no routine of the project\n");
 }
 
-TEST(BoundTest, QualifiedAnnotationsNameTheLastComponentOfAModule) {
+TEST(BoundTest, QualifiedAnnotationsNameAModuleByItsLastComponentOrInFull) {
   MemoryFileSystem files;
   files.add("P.bxp", "src/Serial.bas\nlib/Serial.bas\nIo.bas\n");
   files.add("src/Serial.bas", "Private Sub Put()\nEnd Sub\n");
@@ -278,16 +318,30 @@ TEST(BoundTest, QualifiedAnnotationsNameTheLastComponentOfAModule) {
                                        "(lib/Serial.Put, src/Serial.Put); "
                                        "name one as Module.Routine\n"),
                            1));
-  // Io.Put is the one Put of Io; Lib names no module's last component.
-  files.add("P.mta", "stack io.PUT 5\nstack Lib.Put 7\n");
+  // Io.Put is the one Put of Io, lib/Serial.Put the one of that module.
+  files.add("P.mta", "stack io.PUT 5\nstack LIB/serial.Put 7\n");
   EXPECT_EQ(errorsOf(files, {"--bound", "--check"}),
             std::make_pair(std::string("P.mta:1:7: warning: nothing calls "
                                        "Io.Put, so its stack size changes "
                                        "nothing\n"
-                                       "P.mta:2:7: warning: nothing in the "
-                                       "project calls Lib.Put, so its stack "
-                                       "size changes nothing\n"),
+                                       "P.mta:2:7: warning: nothing calls "
+                                       "lib/Serial.Put, so its stack size "
+                                       "changes nothing\n"),
                            0));
+  // Lib names no module, while Put names routines of the project: the
+  // routines meant are named.
+  files.add("P.mta", "stack Lib.Put 7\nrecursion Serial/Put.Put 2\n");
+  EXPECT_EQ(errorsOf(files, {"--bound"}),
+            std::make_pair(
+                std::string("P.mta:1:7: error: Lib.Put is no routine of the "
+                            "project; Io.Put, lib/Serial.Put and "
+                            "src/Serial.Put are\n"
+                            "P.mta:2:11: error: Serial/Put.Put is no routine "
+                            "of the project; Io.Put, lib/Serial.Put and "
+                            "src/Serial.Put are; a depth applies to a "
+                            "recursion of the project, not to a routine "
+                            "outside it\n"),
+                1));
 }
 
 TEST(BoundTest, DepthsThatDisagreeWithinOneRecursionAreAnError) {
@@ -362,21 +416,43 @@ TEST(BoundTest, GatePassesOnlyAProvenFit) {
   }
 }
 
-TEST(BoundTest, SummarySaysWhatKindOfBoundTheTotalIs) {
+TEST(BoundTest, SummarySaysWhatKindOfBoundTheTotalIsAndWhatItLeavesOut) {
   const std::string a =
       "Sub Main()\nCall R\nEnd Sub\nSub R()\nCall R\nEnd Sub\n";
-  const std::pair<std::string, std::string> cases[] = {
-      {"",
-       "34\nThis total is a lower bound: 1 recursion without a depth lies "
-       "below it (--check names them).\n"},
-      {"recursion R 2\n",
-       "43\nThis total is an upper bound given the annotations of P.mta.\n"},
+  const std::string many =
+      "Sub Main()\n  Delay 1\n  PutPin 1, 2\n  Dim t: t = Timer + GetPin(3)\n"
+      "  Beep\n  Call R\nEnd Sub\nSub R()\n  R\nEnd Sub\n";
+  struct Case {
+    std::string a;
+    std::string annotations;
+    std::string line;
   };
-  for (const auto& [annotations, line] : cases) {
-    MemoryFileSystem files = project(a, "", {}, annotations);
+  const Case cases[] = {
+      {a, "",
+       "34\nThis total is a lower bound: it leaves out 1 recursion without a "
+       "depth (A.R).\n"},
+      {a, "recursion R 2\n",
+       "43\nThis total is an upper bound given the annotations of P.mta.\n"},
+      // Each kind counted, with its first three names in the order the
+      // sources first use them.
+      {many, "",
+       "34\nThis total is a lower bound: it leaves out 4 routines outside "
+       "the project without a size (Delay, PutPin, GetPin and 1 more), 1 name "
+       "that is neither declared nor a routine of the project (Timer) and 1 "
+       "recursion without a depth (A.R).\n"},
+      {many, "stack Delay 2\nstack GetPin 2\nvalue Timer\nrecursion R 1\n",
+       "34\nThis total is a lower bound: it leaves out 2 routines outside "
+       "the project without a size (PutPin, Beep).\n"},
+      {many,
+       "stack Delay 2\nstack GetPin 2\nstack PutPin 1\nstack Beep 1\n"
+       "stack Timer 3\nrecursion R 1\n",
+       "34\nThis total is an upper bound given the annotations of P.mta.\n"},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem files = project(c.a, "", {}, c.annotations);
     const testing::MemoryRun run =
         testing::runInMemory({"--bound", "P"}, files);
-    EXPECT_NE(run.out.find("Total:   " + line), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Total:   " + c.line), std::string::npos) << run.out;
   }
   MemoryFileSystem plain = project("Sub Main()\nEnd Sub\n", "", {});
   EXPECT_NE(testing::runInMemory({"--bound", "P"}, plain)
@@ -392,7 +468,7 @@ namespace {
 
 TEST(BoundTest, CheckNamesWhatBoundModeCannotSeeInsteadOfWhatItResolves) {
   MemoryFileSystem files = project(
-      "Sub Main()\n  Delay 1\n  x = GetADC(3)\n  Call R\n  B.Helper\n"
+      "Sub Main()\n  Delay 1\n  Dim x: x = GetADC(3)\n  Call R\n  B.Helper\n"
       "  CallTask \"Helper\", S\nEnd Sub\nSub R()\n  R\n  Delay 2\nEnd Sub\n",
       "Public Sub Helper()\nEnd Sub\n", {}, "stack GetADC 4\n");
   const auto [err, status] = errorsOf(files, {"--bound", "--check"});
@@ -436,7 +512,9 @@ TEST(BoundTest, GateFailsATaskWhoseNeedIsOnlyALowerBound) {
             std::make_pair(std::string("A.bas:3:3: The stack of task A.T "
                                        "cannot be checked: its need of at "
                                        "least 15 bytes is only a lower "
-                                       "bound.\n"),
+                                       "bound; 1 routine without a size "
+                                       "below it (Delay): annotate it in "
+                                       "P.mta.\n"),
                            2));
   files.add("P.mta", "stack Delay 30\n");
   EXPECT_EQ(errorsOf(files, {"--bound", "--budget=400"}),

@@ -356,7 +356,7 @@ TEST(BudgetTest, TaskStartsWhereverAStatementStarts) {
   };
   for (const Case& c : cases) {
     MemoryFileSystem files = wholeProject();
-    files.add("A.bas", "Dim S(1 To 10) As Byte\nSub Main()\n  Helper\n" +
+    files.add("A.bas", "Dim S(1 To 10) As Byte, x, y\nSub Main()\n  Helper\n" +
                            c.line + "\nEnd Sub\nSub T()\n  Helper\nEnd Sub\n");
     const std::string place = "A.bas:4:" + std::to_string(c.column) + ": ";
     const testing::MemoryRun classic =

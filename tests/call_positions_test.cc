@@ -137,29 +137,5 @@ TEST(CallPositionsTest, NamesWrittenDirectlyBeforeAColonAreMarked) {
   EXPECT_EQ(seen, "x Foo: Bar Baz: ");
 }
 
-TEST(CallPositionsTest, ArrayParametersAndDimArraysAreArrays) {
-  ArrayNames names;
-  names.addParameters(
-      "(ByRef Buf() As Byte, ByVal n As Byte, Grid(1 To 2) As Integer) As "
-      "Byte ' Note()");
-  names.addDimArrays("Dim a(1 To 5) As Byte, b As Byte, c(3) As Integer");
-  names.addDimArrays("Private d(3) As Byte");  // not a body's declaration
-  names.addDimArrays("x = e(3)");
-  for (const char* name : {"buf", "BUF", "grid", "a", "C"}) {
-    EXPECT_TRUE(names.contains(name)) << name;
-  }
-  for (const char* name : {"n", "b", "d", "e", "Byte", "Note", "ByRef"}) {
-    EXPECT_FALSE(names.contains(name)) << name;
-  }
-  names.clear();
-  EXPECT_FALSE(names.contains("buf"));
-  // Parameter lists that are missing or cut short add what they hold.
-  for (const char* rest : {"", " As Byte", "(", "(x(", "(ByRef y() As Byte"}) {
-    names.addParameters(rest);
-  }
-  EXPECT_TRUE(names.contains("x"));
-  EXPECT_TRUE(names.contains("y"));
-}
-
 }  // namespace
 }  // namespace memtally

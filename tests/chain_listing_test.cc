@@ -200,7 +200,9 @@ TEST(ChainListingTest, BoundModeStepsAddUpToTheTotal) {
        "  Prog.Main                           15 + 0 + 0 = 15\n"
        "  Prog.Digits (recursion)              1 x 11 = 11  (depth unknown: "
        "counted once)\n"
-       "  Prog.Put                             9 + 1 + 0 = 10\n"},
+       "  Prog.Put                             9 + 1 + 0 = 10\n"
+       "  At least: 1 recursion without a depth below it (Prog.Digits): "
+       "annotate it in Prog.mta\n"},
       {"a recursion of two, entered at A", kCycle, kCycleMap,
        "recursion Prog.B 5\n",
        "Deepest call chain from Prog.Main (100 bytes):\n"
@@ -224,7 +226,9 @@ TEST(ChainListingTest, BoundModeStepsAddUpToTheTotal) {
        "Deepest call chain from Prog.Main (at least 37 bytes):\n"
        "  Prog.Main                           15 + 0 + 0 = 15\n"
        "  Prog.Parse                           9 + 0 + 0 = 9\n"
-       "  Prog.Leaf                            9 + 4 + 0 = 13\n"},
+       "  Prog.Leaf                            9 + 4 + 0 = 13\n"
+       "  At least: 1 routine without a size below it (Delay): annotate it "
+       "in Prog.mta\n"},
       {"main in a recursion", selfMain, selfMainMap, "recursion Prog.Main 2\n",
        "Deepest call chain from Prog.Main (44 bytes):\n"
        "  Prog.Main (recursion)                2 x 19 + 6 = 44\n"},

@@ -258,3 +258,37 @@ TEST(DotReportTest, BoundModeDrawsSeveralRecursionsOfOneModule) {
 
 }  // namespace
 }  // namespace memtally
+
+namespace memtally {
+namespace {
+
+// An unknown name is no routine and is not drawn; the node above it is a
+// lower bound all the same, and a value is drawn nowhere either.
+TEST(DotReportTest, UnknownNamesAreNotDrawnButMakeTheNodesAboveLowerBounds) {
+  MemoryFileSystem files;
+  files.add("P.bxp", "A.bas\n");
+  files.add("A.bas",
+            "Sub Main()\n  Dim t: t = Timer + Led\n  Delay 1\nEnd Sub\n");
+  files.add("P.mpp",
+            "RAM allocated: 0\nFORMAL PARAMETERS\nLOCAL VARIABLES\n"
+            "CODE MEMORY\n");
+  files.add("P.mta", "value Led\nstack Delay 4\n");
+  const testing::MemoryRun run =
+      testing::runInMemory({"--bound", "--dot", "P"}, files);
+  EXPECT_EQ(run.out,
+            "digraph memtally {\n"
+            "  label=\"P.bxp: estimate at least 19 bytes\";\n"
+            "  labelloc=t;\n"
+            "  node [shape=box];\n"
+            "  subgraph cluster_m1 {\n"
+            "    label=\"A.bas\";\n"
+            "    r1 [label=\"Main\\nat least 19 bytes\", "
+            "style=\"bold,dashed\"];\n"
+            "  }\n"
+            "  x3 [label=\"Delay\\n4 bytes\", style=\"rounded,dashed\"];\n"
+            "  r1 -> x3 [color=red, penwidth=2.5];\n"
+            "}\n");
+}
+
+}  // namespace
+}  // namespace memtally

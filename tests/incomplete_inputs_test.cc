@@ -84,17 +84,17 @@ TEST(IncompleteInputsTest, TheBoundLineCountsTheFilesNotReadWhole) {
   MemoryFileSystem files = project();
   files.add("P.bxp", "A.bas\nB.bas\nC.bas\nD.bas\n");
   const testing::MemoryRun run = testing::runInMemory({"--bound", "P"}, files);
-  EXPECT_NE(run.out.find("This total is a lower bound: 2 files not read whole "
-                         "lie below it (--check names them).\n"),
+  EXPECT_NE(run.out.find("This total is a lower bound: it leaves out what 2 "
+                         "files not read whole hold.\n"),
             std::string::npos)
       << run.out;
   EXPECT_EQ(run.status, 0);
   // With a routine outside the project without a size too, both are said.
   files.add("A.bas", "Sub Main()\n  Delay 1\nEnd Sub\n");
   const testing::MemoryRun both = testing::runInMemory({"--bound", "P"}, files);
-  EXPECT_NE(both.out.find("This total is a lower bound: 2 files not read "
-                          "whole and 1 routine outside the project without "
-                          "a size lie below it (--check names them).\n"),
+  EXPECT_NE(both.out.find("This total is a lower bound: it leaves out what 2 "
+                          "files not read whole hold and 1 routine outside "
+                          "the project without a size (Delay).\n"),
             std::string::npos)
       << both.out;
 }

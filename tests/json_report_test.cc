@@ -269,7 +269,8 @@ TEST(JsonReportTest, BoundModeSaysEveryBoundAndWhatItCameFrom) {
            "\"memtally\": \"0.7\",\n  \"mode\": \"bound\",\n"
            "  \"annotationFile\": \"P.mta\",\n",
            // Main: 15 and the larger of Digits (3 x 11) and Blink (9 + 12).
-           "\"totalBytes\": 48,\n    \"bound\": \"bounded\"\n  },",
+           "\"totalBytes\": 48,\n    \"bound\": \"bounded\",\n"
+           "    \"leftOut\": null\n  },",
            "\"name\": \"A.Blink\"",
            "\"totalBytes\": 21,\n      \"bound\": \"bounded\",\n"
            "      \"worstCallee\": null,\n      \"worstExternal\": \"Delay\",\n"
@@ -279,7 +280,17 @@ TEST(JsonReportTest, BoundModeSaysEveryBoundAndWhatItCameFrom) {
            "      \"recursion\": 0,",
            "\"routine\": \"A.Worker\",\n      \"stackBytes\": 24,\n"
            "      \"bound\": \"atLeast\"\n",
+           // The need of Worker leaves out PutPin and the recursion of Ping
+           // and Pong.
            "\"neededBytes\": 24,\n      \"bound\": \"atLeast\",\n"
+           "      \"leftOut\": {\n"
+           "        \"routinesWithoutSize\": {\"count\": 1, \"first\": "
+           "[\"PutPin\"]},\n"
+           "        \"unknownNames\": {\"count\": 0, \"first\": []},\n"
+           "        \"recursionsWithoutDepth\": {\"count\": 1, \"first\": "
+           "[\"A.Ping\"]},\n"
+           "        \"fileNotReadWhole\": false,\n"
+           "        \"countsComplete\": true\n      },\n"
            "      \"spareBytes\": null,\n      \"fits\": null,",
            "\"from\": \"A.Main\",\n      \"totalBytes\": 48,\n"
            "      \"bound\": \"bounded\",\n      \"steps\": [\n"
@@ -302,7 +313,9 @@ TEST(JsonReportTest, BoundModeSaysEveryBoundAndWhatItCameFrom) {
            "      \"depth\": null,",
            "\"externalCalls\": [\n    {\n      \"name\": \"Delay\",\n"
            "      \"stackBytes\": 12,\n      \"reached\": true,\n"
-           "      \"callers\": [\"A.Blink\"],\n      \"sites\": []\n    },\n"
+           "      \"callers\": [\"A.Blink\"],\n"
+           "      \"sites\": [\n        {\"file\": \"P.mta\", \"line\": 2, "
+           "\"column\": 15}\n      ]\n    },\n"
            "    {\n      \"name\": \"PutPin\",\n      \"stackBytes\": null,",
            "\"kind\": \"calls\",\n      \"name\": \"A.Blink\",\n"
            "      \"value\": null,\n      \"callees\": [\"Delay\"],\n"
@@ -407,6 +420,49 @@ TEST(JsonReportTest, TaskStartsCarryTheFixOfTheirArray) {
                             "      \"spareBytes\": -13,"),
             std::string::npos)
       << margin.out;
+}
+
+}  // namespace
+}  // namespace memtally
+
+namespace memtally {
+namespace {
+
+// Bound mode lists the names that are neither declared nor routines beside
+// the routines outside the project, and each value annotation by its name.
+TEST(JsonReportTest, UnknownNamesAndValueAnnotationsAreListed) {
+  MemoryFileSystem files;
+  files.add("P.bxp", "A.bas\n");
+  files.add("A.bas",
+            "Sub Main()\n  Dim t: t = Timer + Led + Register.PortB\n"
+            "  Delay 1\nEnd Sub\n");
+  files.add("P.mpp",
+            "RAM allocated: 0\nFORMAL PARAMETERS\nLOCAL VARIABLES\n"
+            "CODE MEMORY\n");
+  files.add("P.mta", "value Led Register\n");
+  const MemoryRun run = testing::runInMemory({"--json", "--bound", "P"}, files);
+  for (const char* expected : {
+           "\"externalCalls\": [\n    {\n      \"name\": \"Delay\",\n"
+           "      \"stackBytes\": null,\n      \"reached\": true,\n"
+           "      \"callers\": [\"A.Main\"],\n"
+           "      \"sites\": [\n        {\"file\": \"A.bas\", \"line\": 3, "
+           "\"column\": 3}\n      ]\n    }\n  ],\n"
+           "  \"unknownNames\": [\n    {\n      \"name\": \"Timer\",\n"
+           "      \"reached\": true,\n"
+           "      \"sites\": [\n        {\"file\": \"A.bas\", \"line\": 2, "
+           "\"column\": 14}\n      ]\n    }\n  ],\n",
+           "\"kind\": \"value\",\n      \"name\": \"Led\",\n"
+           "      \"value\": null,\n      \"used\": true\n",
+           "\"column\": 1,\n      \"kind\": \"value\",\n"
+           "      \"name\": \"Register\",\n      \"value\": null,\n"
+           "      \"used\": true\n",
+           "\"bound\": \"atLeast\",\n    \"leftOut\": {\n"
+           "      \"routinesWithoutSize\": {\"count\": 1, \"first\": "
+           "[\"Delay\"]},\n"
+           "      \"unknownNames\": {\"count\": 1, \"first\": [\"Timer\"]},\n",
+       }) {
+    EXPECT_NE(run.out.find(expected), std::string::npos) << expected << run.out;
+  }
 }
 
 }  // namespace

@@ -30,8 +30,12 @@ TEST(ModuleQualifiersTest, QualifiedNameMeansThePublicRoutineOfTheFirstModule) {
   EXPECT_EQ(qualifiers.findPublic("sErIaL", "pUT"), srcPut);
   EXPECT_EQ(qualifiers.findPublic("Serial", "Get"), libGet);
   EXPECT_EQ(qualifiers.findPublic("IO", "get"), ioGet);
-  // Only the last component qualifies, and only whole.
-  EXPECT_EQ(qualifiers.findPublic("src/Serial", "Put"), nullptr);
+  // The last component qualifies, and so does the whole name as listed,
+  // but no other part of it.
+  EXPECT_EQ(qualifiers.findPublic("src/Serial", "Put"), srcPut);
+  EXPECT_EQ(qualifiers.findPublic("LIB\\serial", "put"), libPut);
+  EXPECT_EQ(qualifiers.findPublic("lib/Serial", "Put"), nullptr);
+  EXPECT_EQ(qualifiers.findPublic("x/src/Serial", "Put"), nullptr);
   EXPECT_EQ(qualifiers.findPublic("Seria", "Put"), nullptr);
   EXPECT_EQ(qualifiers.findPublic("", "Put"), nullptr);
   EXPECT_EQ(qualifiers.findPublic("Io", "Put"), nullptr);
@@ -41,7 +45,16 @@ TEST(ModuleQualifiersTest, QualifiedNameMeansThePublicRoutineOfTheFirstModule) {
   EXPECT_EQ(qualifiers.findAll("Serial", "Get"),
             (std::vector<const RoutineEntry*>{libGet}));
   EXPECT_TRUE(qualifiers.findAll("Io", "Put").empty());
-  EXPECT_TRUE(qualifiers.findAll("src/Serial", "Put").empty());
+  EXPECT_EQ(qualifiers.findAll("src/Serial", "Put"),
+            std::vector<const RoutineEntry*>{srcPut});
+  EXPECT_TRUE(qualifiers.findAll("src/Serial", "Get").empty());
+  // The modules a qualifier names, as added.
+  EXPECT_EQ(
+      qualifiers.modulesNamed("SERIAL"),
+      (std::vector<std::string_view>{"Serial", "src/Serial", "lib\\SERIAL"}));
+  EXPECT_EQ(qualifiers.modulesNamed("src/serial"),
+            std::vector<std::string_view>{"src/Serial"});
+  EXPECT_TRUE(qualifiers.modulesNamed("src").empty());
   EXPECT_EQ(lastPathComponent("a/b\\c"), "c");
   EXPECT_EQ(lastPathComponent("dir/"), "");
   EXPECT_EQ(lastPathComponent("plain"), "plain");

@@ -58,6 +58,31 @@ def add_map_only_routine(document):
     document["unused"].append("Serial.Spare")
 
 
+def add_unknown_name(document):
+    document["unknownNames"].append(
+        {"name": "Timer", "reached": True,
+         "sites": [{"file": "Main.bas", "line": 9, "column": 18}]})
+    document["annotations"].append(value_annotation())
+
+
+def value_annotation(**changes):
+    annotation = {"file": "Blink.mta", "line": 30, "column": 1,
+                  "kind": "value", "name": "Led", "value": None,
+                  "used": False}
+    annotation.update(changes)
+    return annotation
+
+
+def left_out(names, count=None):
+    """What a lower bound leaves out: the unknown names `names`."""
+    empty = {"count": 0, "first": []}
+    return {"routinesWithoutSize": empty,
+            "unknownNames": {"count": len(names) if count is None else count,
+                             "first": names},
+            "recursionsWithoutDepth": empty, "fileNotReadWhole": False,
+            "countsComplete": True}
+
+
 def estimate_for_routine(document):
     document["estimate"].update(application=False, staticBytes=0,
                                 totalBytes=51)
@@ -155,6 +180,8 @@ REJECTED = [
     ("a number where a name belongs", put(["unused", 0], 7)),
     ("a document without its mode", delete(["mode"])),
     ("bound mode's members in a classic document", put(["recursions"], [])),
+    ("unknown names in a classic document", put(["unknownNames"], [])),
+    ("leftOut in a classic document", put(["estimate", "leftOut"], None)),
     ("a task start without its fix", delete(["taskStarts", 0, "fix"])),
     ("a need with a margin but no stack margin",
      put(["taskStarts", 0, "requiredBytes"], 38)),
@@ -199,10 +226,37 @@ BOUND_ACCEPTED = [
      lambda d: d["externalCalls"].append(
          {"name": "PutPin", "stackBytes": None, "reached": False,
           "callers": [], "sites": []})),
+    ("an unknown name, and a value annotation", add_unknown_name),
+    ("a task start whose need leaves out an unknown name",
+     lambda d: (add_unknown_name(d),
+                put(["taskStarts", 0, "bound"], "atLeast")(d),
+                put(["taskStarts", 0, "leftOut"], left_out(["Timer"]))(d))),
+    ("a site in the annotation file",
+     put(["externalCalls", 0, "sites"],
+         [{"file": "Blink.mta", "line": 3, "column": 16}])),
 ]
 
 # Variants of the bound-mode example that must fail.
 BOUND_REJECTED = [
+    ("a bound-mode document without its unknown names",
+     delete(["unknownNames"])),
+    ("an unknown name without its sites",
+     put(["unknownNames"], [{"name": "Timer", "reached": True}])),
+    ("a value annotation with a value",
+     lambda d: d["annotations"].append(value_annotation(value=3))),
+    ("a value annotation with callees",
+     lambda d: d["annotations"].append(value_annotation(callees=["Led"]))),
+    ("a task start without leftOut", delete(["taskStarts", 0, "leftOut"])),
+    ("leftOut for a need that is no lower bound",
+     lambda d: (add_unknown_name(d),
+                put(["taskStarts", 0, "leftOut"], left_out(["Timer"]))(d))),
+    ("leftOut naming a name that is not listed",
+     lambda d: (put(["taskStarts", 0, "bound"], "atLeast")(d),
+                put(["taskStarts", 0, "leftOut"], left_out(["Ghost"]))(d))),
+    ("more first names than counted",
+     lambda d: (add_unknown_name(d),
+                put(["estimate", "bound"], "atLeast")(d),
+                put(["estimate", "leftOut"], left_out(["Timer"], 0))(d))),
     ("a bound-mode document without its recursions", delete(["recursions"])),
     ("a bound that is no status", put(["estimate", "bound"], "upper")),
     ("a reached routine without its bound",

@@ -655,14 +655,11 @@ class BoundProject {
   }
 
   // Every call of an external routine as "Caller Routine", in order.
-  Names externalCalls() const {
-    Names names;
-    for (const ExternalCall& call : externals_.calls()) {
-      names.push_back(std::string(call.caller->fullName) + " " +
-                      externals_.routines()[call.routine].name);
-    }
-    return names;
-  }
+  Names externalCalls() const { return outsideNames(true); }
+
+  // Every use of a name that is neither declared, a routine of the project
+  // nor in call position, as "Caller Name", in order.
+  Names unknownNames() const { return outsideNames(false); }
 
   Names calls(const char* module, const char* routine) {
     return listed(module, routine, &RoutineEntry::calls);
@@ -714,6 +711,16 @@ class BoundProject {
     return names;
   }
 
+  Names outsideNames(bool routines) const {
+    Names names;
+    for (const ExternalCall& call : externals_.calls()) {
+      const ExternalRoutine& outside = externals_.routines()[call.routine];
+      if (outside.inCallPosition != routines) continue;
+      names.push_back(std::string(call.caller->fullName) + " " + outside.name);
+    }
+    return names;
+  }
+
   bool bound_;
   std::string project_;
   MemoryFileSystem files_;
@@ -738,9 +745,10 @@ TEST(ScannerBoundTest, NamesWhereCallsStandAreExternalRoutines) {
       {"Call Ext : Debug.Print \"x\"", {"Ext", "Debug.Print"}},
       {"If x Then DoIt Else y = Other(1)", {"DoIt", "Other"}},
       {"PutPin _\n    25, 1\n  putpin 26, 0", {"PutPin"}},
-      // Arrays: module level of another module (Dim, Private, Public), a
-      // local Dim, a parameter.
-      {"x = Grid(3) + Tab(1) + Pub(2)\n  Tab(1) = 3", {}},
+      // Arrays: a Public one of another module, a local Dim, a parameter;
+      // another module's Dim and Private ones are not seen here.
+      {"x = Pub(2)\n  Pub(1) = 3", {}},
+      {"x = Grid(3) + Tab(1)", {"Grid", "Tab"}},
       {"Dim loc(1 To 5) As Byte\n  loc(2) = 1\n  x = LOC(3)", {}},
       {"buf(1) = buf(2)", {}},
       // Known routines are calls of them; strings, comments and task starts
@@ -796,7 +804,7 @@ TEST(ScannerBoundTest, ExternalCallsRecordWhereTheyFirstStand) {
   BoundProject project(true);
   project.add("A.bas", "Sub Main()\n  Delay 1\nEnd Sub\n");
   project.add("B.bas",
-              "Sub Run()\n  x = 1 : Call _\n      Delay(2)\n  Delay 3\n"
+              "Sub Run()\n  Dim x: x = 1 : Call _\n      Delay(2)\n  Delay 3\n"
               "End Sub\n");
   project.read();
   const ExternalCalls& externals = project.externals();

@@ -255,7 +255,8 @@ TEST(TaskStacksTest, BoundModeRowsSayWhereTheNeedIsOnlyALowerBound) {
   const Case cases[] = {
       {"no depth", "",
        "A.Worker                            Big                  A.bas:1     "
-       "               40     15      -  unchecked: needs at least 15\n"
+       "               40     15      -  unchecked: needs at least 15; 1 "
+       "recursion without a depth below it (A.Worker)\n"
        "A.Worker                            Small                A.bas:2     "
        "               10     15     -5  too small\n"
        "  Smallest safe declaration: Dim Small(1 To 15) As Byte (A.bas:2, 5 "

@@ -9,8 +9,9 @@ NaN or Infinity), must validate against the schema (JSON Schema draft
 totals are the sums of their parts (modulo 2**32, as Memtally adds), and
 every name a routine, task, chain or list refers to is a routine of the
 table. A bound-mode document must also say its bounds where it has them,
-its steps must add up whatever their kind, and its recursions must hold
-the totals of their members. Prints what is wrong with each failing
+its steps must add up whatever their kind, its recursions must hold the
+totals of their members, and what a lower bound leaves out must name what
+the document lists. Prints what is wrong with each failing
 document and exits 1 when any fails, 2 when the schema or python3-jsonschema
 is missing or unusable.
 """
@@ -227,6 +228,15 @@ def mode_errors(document):
         if ("bound" in value) != bound:
             errors.append(f"{where}: bound {'missing' if bound else 'given'} "
                           f"in a {document['mode']} document")
+    left = [("/estimate", document["estimate"])] if document["estimate"] \
+        else []
+    left += [(f"/taskStarts/{i}", t) for i, t in
+             enumerate(document["taskStarts"])]
+    for where, value in left:
+        if ("leftOut" in value) != bound:
+            errors.append(f"{where}: leftOut "
+                          f"{'missing' if bound else 'given'} in a "
+                          f"{document['mode']} document")
     for i, chain in enumerate(document["chains"]):
         for j, step in enumerate(chain["steps"]):
             if ("kind" in step) != bound:
@@ -264,6 +274,42 @@ def bound_errors(document, refer):
     for i, external in enumerate(document["externalCalls"]):
         for name in external["callers"]:
             refer(f"/externalCalls/{i}/callers", name)
+    return errors + left_out_errors(document)
+
+
+def left_out_errors(document):
+    """What a total leaves out is given where it is a lower bound only, and
+    names what the document lists: routines without a size, unknown names,
+    recursions without a depth by their first member."""
+    errors = []
+    listed = {
+        "routinesWithoutSize": {e["name"] for e in document["externalCalls"]
+                                if e["stackBytes"] is None},
+        "unknownNames": {n["name"] for n in document["unknownNames"]},
+        "recursionsWithoutDepth": {r["members"][0]
+                                   for r in document["recursions"]
+                                   if r["depth"] is None},
+    }
+    places = [("/estimate", document["estimate"])] if document["estimate"] \
+        else []
+    places += [(f"/taskStarts/{i}", t) for i, t in
+               enumerate(document["taskStarts"])]
+    for where, value in places:
+        left = value.get("leftOut")
+        if left is None:
+            continue
+        if value.get("bound") != "atLeast":
+            errors.append(f"{where}: leftOut given for a bound that is no "
+                          "lower bound")
+        for kind, names in listed.items():
+            first = left[kind]["first"]
+            if len(first) > left[kind]["count"]:
+                errors.append(f"{where}/leftOut/{kind}: more first names "
+                              "than its count")
+            for name in first:
+                if name not in names:
+                    errors.append(f"{where}/leftOut/{kind}: {name!r} is not "
+                                  "listed as such")
     return errors
 
 

@@ -12,7 +12,10 @@ namespace memtally {
 namespace {
 
 // The keywords that begin an annotation, as an error lists them.
-constexpr std::string_view kKeywordList = "stack, recursion or calls";
+constexpr std::string_view kKeywordList = "stack, recursion, calls or value";
+
+// What the errors about a field that may be a comment add.
+constexpr std::string_view kCommentHint = "a comment begins with '";
 
 // A field of a line: a run of bytes other than white space, and the byte
 // column where it starts. Empty text at the end of the line's text.
@@ -80,7 +83,7 @@ std::string quoted(std::string_view text) {
 std::optional<AnnotationKind> kindOf(std::string_view word) {
   for (const AnnotationKind kind :
        {AnnotationKind::kStack, AnnotationKind::kRecursion,
-        AnnotationKind::kCalls}) {
+        AnnotationKind::kCalls, AnnotationKind::kValue}) {
     if (equalsNoCase(word, annotationKindName(kind))) return kind;
   }
   return std::nullopt;
@@ -88,7 +91,7 @@ std::optional<AnnotationKind> kindOf(std::string_view word) {
 
 // True for a letter followed by letters, digits, '_' and '.', with no dot at
 // the end and no two dots in a row.
-bool isWellFormedName(std::string_view text) {
+bool isPlainName(std::string_view text) {
   if (text.empty() || !isLetter(static_cast<unsigned char>(text[0]))) {
     return false;
   }
@@ -100,11 +103,40 @@ bool isWellFormedName(std::string_view text) {
   return text.back() != '.';
 }
 
+// True for a plain name, or for folders (any bytes but control characters)
+// ending in '/' or '\\' followed by Module.Routine: a module named as the
+// project file lists it.
+bool isWellFormedName(std::string_view text) {
+  const size_t slash = text.find_last_of("/\\");
+  if (slash == std::string_view::npos) return isPlainName(text);
+  for (const char c : text.substr(0, slash)) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) return false;
+  }
+  const std::string_view rest = text.substr(slash + 1);
+  return isPlainName(rest) && rest.find('.') != std::string_view::npos;
+}
+
 bool allDigits(std::string_view text) {
   for (const char c : text) {
     if (!isDigit(static_cast<unsigned char>(c))) return false;
   }
   return true;
+}
+
+// Why `text` is no byte count (`stack`) or depth, and what to write.
+std::string badNumber(std::string_view text, bool stack) {
+  const std::string what = stack ? "byte count" : "depth";
+  if (!text.empty() && allDigits(text) &&
+      text.find_first_not_of('0') == std::string_view::npos) {
+    return stack ? "a byte count of 0 is refused: every call takes some "
+                   "stack; write 1 for a routine that takes next to none"
+                 : "a depth of 0 is refused: a recursion that runs is at "
+                   "least 1 deep; write 1";
+  }
+  const std::string shown = allDigits(text) ? std::string(text) : quoted(text);
+  return "the " + what + " " + shown +
+         " is not a decimal number from 1 to 4294967295";
 }
 
 // Reads the name in `field` into `name`; `missing` says what the keyword
@@ -120,7 +152,8 @@ std::optional<Fault> readName(const Field& field, const Fields& fields,
     return Fault{field.column,
                  "malformed name " + quoted(field.text) +
                      "; a name is a letter, then letters, digits, _ and ., "
-                     "such as Serial.Parse"};
+                     "such as Serial.Parse, and a module may be named with "
+                     "its folders, as in lib/Serial.Parse"};
   }
   name = {std::string(field.text), field.column};
   return std::nullopt;
@@ -141,20 +174,31 @@ std::optional<Fault> readSized(Fields& fields, Annotation& annotation) {
                  std::string(keyword) + " needs a " + what + " after the name"};
   }
   const std::optional<uint32_t> value = parseCount(number.text);
-  if (!value) {
-    const std::string shown =
-        allDigits(number.text) ? std::string(number.text) : quoted(number.text);
-    return Fault{number.column, "the " + what + " " + shown +
-                                    " is not a decimal number from 1 to "
-                                    "4294967295"};
-  }
+  if (!value) return Fault{number.column, badNumber(number.text, stack)};
   annotation.value = *value;
   const Field extra = fields.next();
   if (!extra.text.empty()) {
     return Fault{extra.column, "extra field " + quoted(extra.text) + "; " +
                                    std::string(keyword) +
-                                   " takes a name and a " + what};
+                                   " takes a name and a " + what + " (" +
+                                   std::string(kCommentHint) + ")"};
   }
+  return std::nullopt;
+}
+
+// Reads the names of a value line, one annotation each, into `file`.
+std::optional<Fault> readValues(Fields& fields, const Annotation& line,
+                                AnnotationFile& file) {
+  std::vector<Annotation> values;
+  for (Field field = fields.next();; field = fields.next()) {
+    if (field.text.empty() && !values.empty()) break;
+    Annotation value = line;
+    if (auto fault = readName(field, fields, line.kind, "a name", value.name)) {
+      return fault;
+    }
+    values.push_back(std::move(value));
+  }
+  for (Annotation& value : values) file.annotations.push_back(std::move(value));
   return std::nullopt;
 }
 
@@ -187,19 +231,29 @@ void readLineText(std::string_view line, uint32_t number, uint32_t column,
     file.errors.push_back({number, keyword.column,
                            "unknown keyword " + quoted(keyword.text) +
                                "; an annotation begins with " +
-                               std::string(kKeywordList)});
+                               std::string(kKeywordList) + ", and " +
+                               std::string(kCommentHint)});
     return;
   }
   Annotation annotation;
   annotation.kind = *kind;
   annotation.line = number;
   annotation.column = keyword.column;
-  std::optional<Fault> fault = *kind == AnnotationKind::kCalls
-                                   ? readCalls(fields, annotation)
-                                   : readSized(fields, annotation);
+  std::optional<Fault> fault;
+  switch (*kind) {
+    case AnnotationKind::kCalls:
+      fault = readCalls(fields, annotation);
+      break;
+    case AnnotationKind::kValue:
+      fault = readValues(fields, annotation, file);
+      break;
+    default:
+      fault = readSized(fields, annotation);
+      break;
+  }
   if (fault) {
     file.errors.push_back({number, fault->column, std::move(fault->text)});
-  } else {
+  } else if (*kind != AnnotationKind::kValue) {
     file.annotations.push_back(std::move(annotation));
   }
 }
@@ -214,6 +268,8 @@ std::string_view annotationKindName(AnnotationKind kind) {
       return "recursion";
     case AnnotationKind::kCalls:
       return "calls";
+    case AnnotationKind::kValue:
+      return "value";
   }
   return "stack";
 }

@@ -5,9 +5,12 @@
 //   stack Delay 12                 ' a call of Delay needs at most 12 bytes
 //   recursion Serial.SendNumber 10 ' at most 10 activations at once
 //   calls Main.Dispatch Menu.Show Menu.Edit
+//   value bxOutputHigh Register    ' no calls: constants and registers
 //
 // One annotation a line; an apostrophe starts a comment; blank lines are
-// allowed; keywords are compared case-insensitively.
+// allowed; keywords are compared case-insensitively. A routine's module may
+// be named with its folders, as the project file lists it:
+// lib/Serial.Parse.
 #ifndef MEMTALLY_ANALYSIS_ANNOTATION_FILE_H_
 #define MEMTALLY_ANALYSIS_ANNOTATION_FILE_H_
 
@@ -23,9 +26,10 @@ namespace memtally {
 // The longest line of an annotation file.
 inline constexpr size_t kMaxAnnotationLine = 511;
 
-enum class AnnotationKind { kStack, kRecursion, kCalls };
+enum class AnnotationKind { kStack, kRecursion, kCalls, kValue };
 
-// The keyword of a kind as the file writes it: "stack", "recursion", "calls".
+// The keyword of a kind as the file writes it: "stack", "recursion",
+// "calls", "value".
 std::string_view annotationKindName(AnnotationKind kind);
 
 // A name of an annotation as written, and the byte column where it starts.
@@ -34,13 +38,16 @@ struct AnnotatedName {
   uint32_t column = 1;
 };
 
-// One line of the file that says something.
+// One line of the file that says something; a value line says something of
+// each name it gives, one annotation a name.
 struct Annotation {
   AnnotationKind kind = AnnotationKind::kStack;
   uint32_t line = 0;    // physical line, from 1
   uint32_t column = 1;  // where the keyword starts
-  AnnotatedName name;   // the routine it is about; for calls, the caller
-  uint32_t value = 0;   // stack: bytes; recursion: depth; calls: 0
+  // The routine it is about; for calls, the caller; for value, the name it
+  // classifies.
+  AnnotatedName name;
+  uint32_t value = 0;  // stack: bytes; recursion: depth; calls, value: 0
   std::vector<AnnotatedName> callees;  // calls only, at least one
   // Calls only, set where the analysis applies it: how many calls it adds
   // that the modules do not make.
@@ -63,10 +70,12 @@ struct AnnotationFile {
   std::vector<AnnotationError> errors;
 };
 
-// Reads every line of `reader`: each line is an annotation, blank or a
-// comment, or gets an error (an unknown keyword, a missing, extra or
-// malformed field, a number that is no decimal from 1 to 4294967295, a line
-// longer than kMaxAnnotationLine). Names are not checked against a project.
+// Reads every line of `reader`: each line is an annotation (a value line as
+// many as it gives names), blank or a comment, or gets an error (an unknown
+// keyword, a missing, extra or malformed field, a number that is no decimal
+// from 1 to 4294967295, a line longer than kMaxAnnotationLine); each error
+// says how to write the line instead. Names are not checked against a
+// project.
 // An error stands at the column where the faulty field starts, or for a
 // missing field just after the line's last field; a long line's error stands
 // at column kMaxAnnotationLine + 1, and the rest of that line is not read.

@@ -1,11 +1,12 @@
 #include "analysis/annotations.h"
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <memory>
 #include <unordered_map>
-#include <unordered_set>
 
-#include "analysis/requirement.h"
+#include "analysis/recursion_depths.h"
 #include "base/chars.h"
 #include "base/escape.h"
 #include "base/fatal.h"
@@ -56,6 +57,13 @@ void warnStale(Analysis& analysis, const Annotation& annotation,
                         WarningKind::kAnnotationStale, std::move(text));
 }
 
+// What an annotation's name must be.
+enum class Need {
+  kAny,        // a routine of the project, or a name outside it
+  kRoutine,    // a routine of the project
+  kRecursion,  // a routine of the project, for its recursion's depth
+};
+
 // What the names of an annotation file mean in one project.
 class Resolver {
  public:
@@ -68,28 +76,50 @@ class Resolver {
   }
 
   // Applies the calls annotations first, so that a stack annotation can
-  // name an external routine that only an annotation calls.
+  // name an external routine that only an annotation calls, and the value
+  // annotations last, so that they see every stack annotation.
   void apply() {
-    for (uint32_t i = 0; i < bound_.annotations.size(); ++i) {
-      if (bound_.annotations[i].kind == AnnotationKind::kCalls) applyCalls(i);
-    }
-    for (uint32_t i = 0; i < bound_.annotations.size(); ++i) {
-      const Annotation& annotation = bound_.annotations[i];
-      if (annotation.kind == AnnotationKind::kStack) applyStack(i);
-      if (annotation.kind == AnnotationKind::kRecursion) applyDepth(i);
-    }
+    applyAll(AnnotationKind::kCalls, &Resolver::applyCalls);
+    applyAll(AnnotationKind::kStack, &Resolver::applyStack);
+    applyAll(AnnotationKind::kRecursion, &Resolver::applyDepth);
+    applyAll(AnnotationKind::kValue, &Resolver::applyValue);
+    classifyValues();
   }
 
   std::vector<AnnotationError>& errors() { return errors_; }
 
  private:
+  using ByName = std::map<std::string, uint32_t, std::less<>>;
+
+  void applyAll(AnnotationKind kind, void (Resolver::*apply)(uint32_t)) {
+    for (uint32_t i = 0; i < bound_.annotations.size(); ++i) {
+      if (bound_.annotations[i].kind == kind) (this->*apply)(i);
+    }
+  }
+
   void fail(uint32_t line, const AnnotatedName& name, std::string text) {
     errors_.push_back({line, name.column, std::move(text)});
   }
 
+  // For Module.Routine that names no routine of the project (Module names
+  // no module, or none that defines Routine) while routines of the project
+  // are named Routine: "; A.Routine is" naming them. Empty otherwise.
+  std::string meantInstead(std::string_view name) const {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos) return {};
+    std::vector<const RoutineEntry*> meant;
+    for (const RoutineEntry* entry :
+         routinesNamed(*analysis_.table, qualified_, name.substr(dot + 1))) {
+      meant.push_back(entry);
+    }
+    if (meant.empty()) return {};
+    return "; " + firstNames(meant, 3, LastJoin::kAnd) +
+           (meant.size() == 1 ? " is" : " are");
+  }
+
   // The routine of the project `name` means; null, with an error when
-  // several modules define it and, when `required`, when none does.
-  RoutineEntry* routine(uint32_t line, const AnnotatedName& name, bool required,
+  // several modules define it and, unless `need` is kAny, when none does.
+  RoutineEntry* routine(uint32_t line, const AnnotatedName& name, Need need,
                         bool* ambiguous = nullptr) {
     const std::vector<RoutineEntry*> found =
         routinesNamed(*analysis_.table, qualified_, name.text);
@@ -99,10 +129,27 @@ class Resolver {
            name.text + " is defined by several modules (" + firstNames(found) +
                "); name one as Module.Routine");
       if (ambiguous != nullptr) *ambiguous = true;
-    } else if (required) {
-      fail(line, name, name.text + " is no routine of the project");
+    } else if (need != Need::kAny) {
+      fail(line, name,
+           name.text + " is no routine of the project" +
+               meantInstead(name.text) +
+               (need == Need::kRecursion
+                    ? "; a depth applies to a recursion of the project, not "
+                      "to a routine outside it"
+                    : ""));
     }
     return nullptr;
+  }
+
+  // Whether the name outside the project that an annotation gives may
+  // stand: one the sources use, or one that meantInstead finds no routine
+  // of the project for. An error otherwise.
+  bool mayBeOutside(uint32_t line, const AnnotatedName& name) {
+    if (bound_.externals.find(name.text)) return true;
+    const std::string meant = meantInstead(name.text);
+    if (meant.empty()) return true;
+    fail(line, name, name.text + " is no routine of the project" + meant);
+    return false;
   }
 
   // An error for annotation `index`, which says again what annotation
@@ -125,82 +172,140 @@ class Resolver {
     return added;
   }
 
-  void applyCalls(uint32_t index) {
-    Annotation& annotation = bound_.annotations[index];
-    RoutineEntry* caller = routine(annotation.line, annotation.name, true);
-    if (caller == nullptr) return;
-    if (!claim(callsOf_, *caller, index)) return;
-    const bool withCallers = (options_ & OPT_CALLERS) != 0;
-    for (const AnnotatedName& name : annotation.callees) {
-      bool ambiguous = false;
-      RoutineEntry* callee = routine(annotation.line, name, false, &ambiguous);
-      if (ambiguous) continue;
-      if (callee != nullptr) {
-        if (addCall(*analysis_.table, caller, callee, withCallers)) {
-          ++annotation.addedCalls;
-        }
-        continue;
-      }
-      const size_t before = bound_.externals.calls().size();
-      bound_.externals.record(*caller, name.text, std::nullopt);
-      if (bound_.externals.calls().size() != before) ++annotation.addedCalls;
-    }
+  // Records annotation `index` for its name, compared with A to Z folded,
+  // in `byName`; an error when one is recorded already.
+  bool claim(ByName& byName, uint32_t index) {
+    const std::string& name = bound_.annotations[index].name.text;
+    const auto [found, added] = byName.emplace(foldedCopy(name), index);
+    if (!added) failSecond(index, found->second, name);
+    return added;
   }
 
-  void applyStack(uint32_t index) {
-    const Annotation& annotation = bound_.annotations[index];
-    bool ambiguous = false;
-    RoutineEntry* entry =
-        routine(annotation.line, annotation.name, false, &ambiguous);
-    if (ambiguous) return;
-    if (entry != nullptr) {
-      if (claim(bound_.stackOf, *entry, index)) {
-        entry->flags |= ROUTINE_STACK_ANNOTATED;
-      }
-      return;
-    }
-    // A name nothing in the project calls stays unknown: the annotation is
-    // stale.
-    const std::optional<uint32_t> external =
-        bound_.externals.find(annotation.name.text);
-    if (!external) {
-      warnStale(analysis_, annotation,
-                "nothing in the project calls " + annotation.name.text +
-                    ", so its stack size changes nothing");
-      return;
-    }
-    const ExternalRoutine& routine = bound_.externals.routines()[*external];
-    if (routine.size) {
-      failSecond(index, routine.size->annotation, routine.name);
-      return;
-    }
-    bound_.externals.setSize(*external, {annotation.value, index});
-  }
-
-  void applyDepth(uint32_t index) {
-    const Annotation& annotation = bound_.annotations[index];
-    RoutineEntry* entry = routine(annotation.line, annotation.name, true);
-    if (entry == nullptr) return;
-    claim(bound_.depthOf, *entry, index);
-  }
+  void applyCalls(uint32_t index);
+  void applyStack(uint32_t index);
+  void applyDepth(uint32_t index);
+  void applyValue(uint32_t index);
+  void classifyValues();
 
   Analysis& analysis_;
   BoundFacts& bound_;
   int options_;
   std::unordered_map<const RoutineEntry*, uint32_t> callsOf_;
+  ByName stackByName_;  // the stack annotations of names outside the project
+  ByName valueByName_;
   std::vector<AnnotationError> errors_;
   ModuleQualifiers qualified_;  // the modules' routines, by last component
 };
 
-// The routines that some routine calls.
-std::unordered_set<const RoutineEntry*> calledRoutines(
-    const RoutineTable& table) {
-  std::unordered_set<const RoutineEntry*> called;
-  for (const RoutineEntry* entry : table.entries) {
-    if (entry->calls == nullptr) continue;
-    called.insert(entry->calls->items.begin(), entry->calls->items.end());
+void Resolver::applyCalls(uint32_t index) {
+  Annotation& annotation = bound_.annotations[index];
+  RoutineEntry* caller =
+      routine(annotation.line, annotation.name, Need::kRoutine);
+  if (caller == nullptr) return;
+  if (!claim(callsOf_, *caller, index)) return;
+  const bool withCallers = (options_ & OPT_CALLERS) != 0;
+  for (const AnnotatedName& name : annotation.callees) {
+    bool ambiguous = false;
+    RoutineEntry* callee =
+        routine(annotation.line, name, Need::kAny, &ambiguous);
+    if (ambiguous) continue;
+    if (callee != nullptr) {
+      if (addCall(*analysis_.table, caller, callee, withCallers)) {
+        ++annotation.addedCalls;
+      }
+      continue;
+    }
+    if (!mayBeOutside(annotation.line, name)) continue;
+    const size_t before = bound_.externals.calls().size();
+    bound_.externals.record(
+        *caller, name.text,
+        CallSite{kAnnotationSite, annotation.line, name.column});
+    if (bound_.externals.calls().size() != before) ++annotation.addedCalls;
   }
-  return called;
+  // Its total depends on the annotation.
+  if (annotation.addedCalls > 0) caller->flags |= ROUTINE_CALLS_ANNOTATED;
+}
+
+void Resolver::applyStack(uint32_t index) {
+  const Annotation& annotation = bound_.annotations[index];
+  bool ambiguous = false;
+  RoutineEntry* entry =
+      routine(annotation.line, annotation.name, Need::kAny, &ambiguous);
+  if (ambiguous) return;
+  if (entry != nullptr) {
+    if (claim(bound_.stackOf, *entry, index)) {
+      entry->flags |= ROUTINE_STACK_ANNOTATED;
+    }
+    return;
+  }
+  // Two for one name are an error whether or not anything uses it.
+  if (!claim(stackByName_, index) ||
+      !mayBeOutside(annotation.line, annotation.name)) {
+    return;
+  }
+  // A name nothing in the project uses stays unknown: the annotation is
+  // stale.
+  const std::optional<uint32_t> external =
+      bound_.externals.find(annotation.name.text);
+  if (!external) {
+    warnStale(analysis_, annotation,
+              "nothing in the project calls " + annotation.name.text +
+                  ", so its stack size changes nothing");
+    return;
+  }
+  bound_.externals.setSize(*external, {annotation.value, index});
+}
+
+void Resolver::applyDepth(uint32_t index) {
+  const Annotation& annotation = bound_.annotations[index];
+  RoutineEntry* entry =
+      routine(annotation.line, annotation.name, Need::kRecursion);
+  if (entry == nullptr) return;
+  claim(bound_.depthOf, *entry, index);
+}
+
+void Resolver::applyValue(uint32_t index) {
+  const Annotation& annotation = bound_.annotations[index];
+  const std::string& name = annotation.name.text;
+  if (!routinesNamed(*analysis_.table, qualified_, name).empty()) {
+    fail(annotation.line, annotation.name,
+         name +
+             " is a routine of the project; a value annotation names what "
+             "is no call: a constant, a register or a variable the "
+             "sources do not declare");
+    return;
+  }
+  const auto stack = stackByName_.find(foldedCopy(name));
+  if (stack != stackByName_.end()) {
+    fail(annotation.line, annotation.name,
+         name + " has a stack annotation on line " +
+             decimal(bound_.annotations[stack->second].line) +
+             "; a name outside the project is a routine or a value, not "
+             "both");
+    return;
+  }
+  claim(valueByName_, index);
+}
+
+// Gives every external name that a value annotation covers, itself or as
+// Name.X, that annotation, unless a stack annotation sizes it.
+void Resolver::classifyValues() {
+  if (valueByName_.empty()) return;
+  const auto& names = bound_.externals.routines();
+  for (uint32_t i = 0; i < names.size(); ++i) {
+    if (names[i].size) continue;
+    std::string_view covered = names[i].folded;
+    for (;;) {
+      const auto found = valueByName_.find(covered);
+      if (found != valueByName_.end()) {
+        bound_.externals.setValue(i, found->second);
+        break;
+      }
+      const size_t dot = covered.rfind('.');
+      if (dot == std::string_view::npos) break;
+      covered = covered.substr(0, dot);
+    }
+  }
 }
 
 }  // namespace
@@ -240,46 +345,11 @@ void applyAnnotationFile(FileSystem& files,
   std::vector<AnnotationError> errors = std::move(read.errors);
   errors.insert(errors.end(), resolver.errors().begin(),
                 resolver.errors().end());
+  for (AnnotationError& error :
+       checkRecursionDepths(*analysis.table, analysis.bound)) {
+    errors.push_back(std::move(error));
+  }
   if (!errors.empty()) throwAnnotationErrors(file, std::move(errors));
-}
-
-void markUsedAnnotations(BoundFacts& bound) {
-  for (Annotation& annotation : bound.annotations) {
-    annotation.used = annotation.addedCalls > 0;
-  }
-  for (const auto& [entry, index] : bound.stackOf) {
-    if (isComputed(*entry)) bound.annotations[index].used = true;
-  }
-  for (const auto& [entry, index] : bound.depthOf) {
-    if (entry->recursion != 0) bound.annotations[index].used = true;
-  }
-  for (const ExternalRoutine& external : bound.externals.routines()) {
-    if (external.size && external.reached) {
-      bound.annotations[external.size->annotation].used = true;
-    }
-  }
-}
-
-void addStaleAnnotationWarnings(Analysis& analysis) {
-  const BoundFacts& bound = analysis.bound;
-  if (bound.annotations.empty()) return;
-  const std::unordered_set<const RoutineEntry*> called =
-      calledRoutines(*analysis.table);
-  for (const auto& [entry, index] : bound.depthOf) {
-    if (isComputed(*entry) && entry->recursion == 0) {
-      warnStale(analysis, bound.annotations[index],
-                std::string(entry->fullName) +
-                    " is in no recursion, so its depth changes nothing");
-    }
-  }
-  for (const auto& [entry, index] : bound.stackOf) {
-    if (called.count(entry) == 0 && (entry->flags & ROUTINE_TASK) == 0 &&
-        entry != analysis.top) {
-      warnStale(analysis, bound.annotations[index],
-                "nothing calls " + std::string(entry->fullName) +
-                    ", so its stack size changes nothing");
-    }
-  }
 }
 
 }  // namespace memtally

@@ -1,5 +1,5 @@
 // Bound mode's annotations applied to a project: every name checked against
-// its routines and the routines it calls outside it.
+// its routines and the names its bodies use outside it.
 #ifndef MEMTALLY_ANALYSIS_ANNOTATIONS_H_
 #define MEMTALLY_ANALYSIS_ANNOTATIONS_H_
 
@@ -14,13 +14,17 @@
 namespace memtally {
 
 // Reads the annotation file `named`, else the project's own (`project` +
-// ".mta") when there is one, into analysis.bound: resolves every name,
-// gives routines and external routines their stack sizes and recursion
-// depths, and adds the calls it names to the table (with their callers when
-// `options` asks for them); warns about a stack annotation of a name that
-// nothing in the project calls. Throws FatalError when the named file
-// cannot be opened, and one listing every error of the file when it has
-// any.
+// ".mta") when there is one, into analysis.bound: resolves every name (a
+// routine of the project as Module.Routine, the module by the last
+// component of its name or in full, or by its bare name when one module
+// defines it), gives routines and external routines their stack sizes and
+// recursion depths, classifies the names a value annotation gives (Name
+// also covers every Name.X), and adds the calls it names to the table (with
+// their callers when `options` asks for them); warns about a stack
+// annotation of a name that nothing in the project uses. Throws FatalError
+// when the named file cannot be opened, and one listing every error of the
+// file when it has any: those of its lines, those of its names, and depths
+// that disagree within one recursion of the whole program.
 void applyAnnotationFile(FileSystem& files,
                          const std::optional<std::string>& named,
                          const std::string& project, int options,
@@ -30,17 +34,6 @@ void applyAnnotationFile(FileSystem& files,
 // line of its own as formatAnnotationError makes it.
 [[noreturn]] void throwAnnotationErrors(std::string_view file,
                                         std::vector<AnnotationError> errors);
-
-// Sets whether each annotation was used, once bound mode has computed, from
-// what refers to it: a calls annotation that added a call, a stack
-// annotation of a routine or an external routine that bound mode reached, a
-// recursion annotation of a routine in a recursion.
-void markUsedAnnotations(BoundFacts& bound);
-
-// Adds the warnings of --check about annotations of routines that change
-// nothing: a recursion annotation on a routine bound mode reached that is
-// in no recursion, a stack annotation on a routine nothing calls.
-void addStaleAnnotationWarnings(Analysis& analysis);
 
 }  // namespace memtally
 

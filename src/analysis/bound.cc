@@ -5,6 +5,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/bound_graph.h"
+#include "analysis/bound_reach.h"
 #include "analysis/computation_warnings.h"
 #include "analysis/requirement.h"
 #include "base/format.h"
@@ -58,7 +59,14 @@ struct Largest {
     }
   }
 
+  // A value is no call, as its annotation says; an unknown name or a
+  // routine without a size counts nothing and leaves the total a lower
+  // bound.
   void takeExternal(const ExternalRoutine& callee, uint32_t index) {
+    if (callee.value) {
+      status = worseStatus(status, BoundStatus::kBounded);
+      return;
+    }
     if (!callee.size) {
       status = BoundStatus::kAtLeast;
       return;
@@ -86,13 +94,10 @@ class BoundComputation {
   void setWholeComponents(std::vector<uint32_t> wholeComponents) {
     whole_ = std::move(wholeComponents);
   }
+  const std::vector<uint32_t>& whole() const { return whole_; }
 
   bool keep(uint32_t caller, uint32_t callee) const {
-    if (whole_.empty()) return true;
-    if ((graph_.nodes[caller]->flags & ROUTINE_STACK_ANNOTATED) == 0) {
-      return true;
-    }
-    return whole_[caller] != whole_[callee];
+    return countsCall(graph_, whole_, caller, callee);
   }
 
   void complete(const std::vector<uint32_t>& members) {
@@ -104,8 +109,6 @@ class BoundComputation {
       completeRecursion(members, id);
     }
   }
-
-  std::vector<AnnotationError>& errors() { return errors_; }
 
  private:
   bool callsItself(uint32_t node) const {
@@ -129,14 +132,17 @@ class BoundComputation {
          ++i) {
       const uint32_t external = externals.routines[i];
       largest.takeExternal(bound_.externals.routines()[external], external);
-      bound_.externals.markReached(external);
     }
   }
 
   // The status of what `entry` holds itself: only a lower bound when a
-  // file it depends on was not read whole.
+  // file it depends on was not read whole, bounded when a calls annotation
+  // adds calls to it.
   static BoundStatus ownStatus(const RoutineEntry& entry) {
-    return (entry.flags & ROUTINE_READ_INCOMPLETE) != 0 ? BoundStatus::kAtLeast
+    if ((entry.flags & ROUTINE_READ_INCOMPLETE) != 0) {
+      return BoundStatus::kAtLeast;
+    }
+    return (entry.flags & ROUTINE_CALLS_ANNOTATED) != 0 ? BoundStatus::kBounded
                                                         : BoundStatus::kExact;
   }
 
@@ -179,7 +185,8 @@ class BoundComputation {
           worseStatus(worseStatus(BoundStatus::kBounded, largest.status),
                       ownStatus(entry)),
           StepKind::kFrame);
-    warnBelow(annotation, entry, needed);
+    // A need that wrapped says nothing; the wrap is its own warning.
+    if (!entry.wrapReached) warnBelow(annotation, entry, needed);
   }
 
   void warnBelow(const Annotation& annotation, const RoutineEntry& entry,
@@ -196,29 +203,16 @@ class BoundComputation {
             decimal(static_cast<uint32_t>(needed)) + " is counted");
   }
 
-  // The depth annotated on a member of the recursion; the first in routine
-  // order when several agree. Members whose depth disagrees with it are
-  // errors.
-  std::optional<uint32_t> depthOf(const std::vector<uint32_t>& members) {
-    const Annotation* first = nullptr;
+  // The depth annotated on a member of the recursion, the first in routine
+  // order; the annotations' check saw that they agree.
+  std::optional<uint32_t> depthOf(const std::vector<uint32_t>& members) const {
     for (const uint32_t member : members) {
       const auto found = bound_.depthOf.find(graph_.nodes[member]);
-      if (found == bound_.depthOf.end()) continue;
-      const Annotation& annotation = bound_.annotations[found->second];
-      if (first == nullptr) {
-        first = &annotation;
-      } else if (annotation.value != first->value) {
-        errors_.push_back({annotation.line, annotation.name.column,
-                           "the depth " + decimal(annotation.value) + " of " +
-                               std::string(graph_.nodes[member]->fullName) +
-                               " disagrees with the depth " +
-                               decimal(first->value) + " given on line " +
-                               decimal(first->line) +
-                               " to the same recursion"});
+      if (found != bound_.depthOf.end()) {
+        return bound_.annotations[found->second].value;
       }
     }
-    if (first == nullptr) return std::nullopt;
-    return first->value;
+    return std::nullopt;
   }
 
   void completeRecursion(const std::vector<uint32_t>& members, uint32_t id) {
@@ -263,7 +257,6 @@ class BoundComputation {
   std::vector<uint32_t> component_;  // by node: its component, as completed
   std::vector<uint32_t> whole_;      // by node: its component in the whole
   uint32_t components_ = 0;
-  std::vector<AnnotationError> errors_;
 };
 
 // The roots of bound mode's walk: the top routine, then every task.
@@ -277,58 +270,6 @@ std::vector<uint32_t> rootsOf(const BoundGraph& graph,
       roots.push_back(i);
   }
   return roots;
-}
-
-// The components of the whole graph that `roots` reach, by node.
-std::vector<uint32_t> wholeComponents(const BoundGraph& graph,
-                                      const std::vector<uint32_t>& roots) {
-  std::vector<uint32_t> component(graph.size(), kUnvisited);
-  uint32_t next = 0;
-  strongComponents(
-      graph, roots, [](uint32_t, uint32_t) { return true; },
-      [&](const std::vector<uint32_t>& members) {
-        for (const uint32_t member : members) component[member] = next;
-        ++next;
-      });
-  return component;
-}
-
-// Counts what lies below the top routine that bound mode cannot see.
-void countUnknownsBelowTop(Analysis& analysis, const BoundGraph& graph,
-                           const BoundComputation& computation, uint32_t top) {
-  BoundFacts& bound = analysis.bound;
-  const auto& externals = bound.externals.routines();
-  std::vector<char> seen(graph.size(), 0);
-  std::vector<char> unsized(externals.size(), 0);
-  std::vector<char> unbounded(bound.recursions.size(), 0);
-  std::vector<uint32_t> pending{top};
-  seen[top] = 1;
-  while (!pending.empty()) {
-    const uint32_t node = pending.back();
-    pending.pop_back();
-    const RoutineEntry& entry = *graph.nodes[node];
-    if (entry.recursion != 0 && !bound.recursions[entry.recursion - 1].depth &&
-        unbounded[entry.recursion - 1] == 0) {
-      unbounded[entry.recursion - 1] = 1;
-      ++bound.unboundedBelowTop;
-    }
-    for (uint32_t i = graph.externals.start[node];
-         i < graph.externals.start[node + 1]; ++i) {
-      const uint32_t external = graph.externals.routines[i];
-      if (!externals[external].size && unsized[external] == 0) {
-        unsized[external] = 1;
-        ++bound.unsizedBelowTop;
-      }
-    }
-    for (uint32_t i = graph.callStart[node]; i < graph.callStart[node + 1];
-         ++i) {
-      const uint32_t callee = graph.callees[i];
-      if (seen[callee] == 0 && computation.keep(node, callee)) {
-        seen[callee] = 1;
-        pending.push_back(callee);
-      }
-    }
-  }
 }
 
 // Records what the top routine's own frame holds beyond a call's (6 bytes
@@ -345,8 +286,7 @@ void addTopFrame(Analysis& analysis, RoutineEntry& top, uint32_t topOverhead) {
 
 }  // namespace
 
-std::vector<AnnotationError> computeBound(Analysis& analysis, RoutineEntry* top,
-                                          uint32_t topOverhead) {
+void computeBound(Analysis& analysis, RoutineEntry* top, uint32_t topOverhead) {
   BoundFacts& bound = analysis.bound;
   const BoundGraph graph = buildBoundGraph(*analysis.table, bound.externals);
   const std::vector<uint32_t> roots = rootsOf(graph, top);
@@ -365,11 +305,8 @@ std::vector<AnnotationError> computeBound(Analysis& analysis, RoutineEntry* top,
   for (const RoutineEntry* entry : analysis.table->entries) {
     if ((entry->flags & ROUTINE_TASK) != 0) analysis.tasks.push_back(entry);
   }
-  if (top != nullptr) {
-    countUnknownsBelowTop(analysis, graph, computation, roots.front());
-    addTopFrame(analysis, *top, topOverhead);
-  }
-  return std::move(computation.errors());
+  settleReach(analysis, graph, computation.whole(), roots, top != nullptr);
+  if (top != nullptr) addTopFrame(analysis, *top, topOverhead);
 }
 
 namespace {
@@ -384,31 +321,65 @@ std::string memberNames(const Recursion& recursion) {
   return firstNames(members, 3, LastJoin::kAnd) + " call each other";
 }
 
-void warnUnsized(Analysis& analysis, const ExternalRoutine& external) {
-  const std::string text =
-      external.name +
-      " is no routine of the project, so its calls count 0 bytes and every "
-      "total above them is a lower bound; give its stack with a line \"stack " +
-      external.name + " BYTES\" in " + analysis.bound.suggestedFile;
-  if (!external.sites.empty() &&
-      external.sites.front().module < analysis.modules.size()) {
-    const CallSite& site = external.sites.front();
-    analysis.warnings.add(
-        WarningSource::kModule, site.module, analysis.modules[site.module].file,
-        {site.line, site.column}, WarningKind::kExternalCall, text);
-  } else {
+// Warns with `text` of `kind` at `site`, a module's or the annotation
+// file's.
+void warnAt(Analysis& analysis, const CallSite& site, WarningKind kind,
+            std::string text) {
+  if (site.module == kAnnotationSite ||
+      site.module >= analysis.modules.size()) {
     analysis.warnings.add(WarningSource::kAnnotations, 0,
-                          analysis.bound.annotationFile, {0, 1},
-                          WarningKind::kExternalCall, text);
+                          analysis.bound.annotationFile,
+                          {site.line, site.column}, kind, std::move(text));
+    return;
   }
+  analysis.warnings.add(WarningSource::kModule, site.module,
+                        analysis.modules[site.module].file,
+                        {site.line, site.column}, kind, std::move(text));
+}
+
+std::string unsizedText(const Analysis& analysis, const std::string& name) {
+  return name +
+         " is no routine of the project, so its calls count 0 bytes and every "
+         "total above them is a lower bound; give its stack with a line "
+         "\"stack " +
+         name + " BYTES\" in " + analysis.bound.suggestedFile;
+}
+
+std::string unknownText(const Analysis& analysis, const std::string& name) {
+  std::string text =
+      name +
+      " is neither declared nor a routine of the project; if "
+      "it is a routine outside it, give its stack with \"stack " +
+      name +
+      " BYTES\", if it is a constant or register, say so with "
+      "\"value " +
+      name + "\"";
+  const size_t dot = name.find('.');
+  if (dot != std::string::npos) {
+    const std::string first = name.substr(0, dot);
+    text += " (or \"value " + first + "\" for every " + first + ".X)";
+  }
+  return text + " in " + analysis.bound.suggestedFile;
 }
 
 }  // namespace
 
 void addBoundWarnings(Analysis& analysis) {
   const BoundFacts& bound = analysis.bound;
-  for (const ExternalRoutine& external : bound.externals.routines()) {
-    if (external.reached && !external.size) warnUnsized(analysis, external);
+  const auto& names = bound.externals.routines();
+  for (uint32_t i = 0; i < names.size(); ++i) {
+    const ExternalRoutine& name = names[i];
+    if (!name.reached || i >= bound.warnSites.size() ||
+        bound.warnSites[i].line == 0) {
+      continue;
+    }
+    if (name.isUnknownName()) {
+      warnAt(analysis, bound.warnSites[i], WarningKind::kUnknownName,
+             unknownText(analysis, name.name));
+    } else if (name.isRoutine() && !name.size) {
+      warnAt(analysis, bound.warnSites[i], WarningKind::kExternalCall,
+             unsizedText(analysis, name.name));
+    }
   }
   for (const Recursion& recursion : bound.recursions) {
     if (recursion.depth) continue;

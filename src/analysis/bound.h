@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "analysis/annotation_file.h"
+#include "analysis/left_out.h"
 #include "routines/routine_table.h"
 #include "scan/external_calls.h"
 
@@ -59,9 +60,15 @@ struct BoundFacts {
   std::unordered_map<const RoutineEntry*, uint32_t> stackOf;
   std::unordered_map<const RoutineEntry*, uint32_t> depthOf;
 
-  // Every external routine, with its sites, its size and whether bound
-  // mode reached a call of it, and every routine calling one.
+  // Every external name, with its sites, its size or value annotation and
+  // whether a routine bound mode reached uses it, and every routine using
+  // one.
   ExternalCalls externals;
+  // By external name: where --check warns about it, its first use (in the
+  // order of modules, lines and columns; the annotation file's last) below
+  // the first of the top routine and the tasks that reaches it; line 0
+  // when none does.
+  std::vector<CallSite> warnSites;
 
   // Every recursion that bound mode reached, in the order it completed
   // them (callees first); a member's `recursion` is 1 + its index here.
@@ -72,10 +79,24 @@ struct BoundFacts {
   uint32_t topExtra = 0;
 
   // What lies below the top routine that bound mode cannot see: external
-  // routines without a size and recursions without a depth.
+  // routines without a size, unknown names and recursions without a depth.
   uint32_t unsizedBelowTop = 0;
+  uint32_t unknownBelowTop = 0;
   uint32_t unboundedBelowTop = 0;
+
+  // What the totals of the top routine and of every task that is only a
+  // lower bound leave out, by routine.
+  std::unordered_map<const RoutineEntry*, LeftOut> leftOut;
 };
+
+// What the total of `entry` leaves out; null when bound mode recorded
+// nothing for it (a total that is no lower bound, or a routine that is
+// neither the top routine nor a task).
+inline const LeftOut* leftOutOf(const BoundFacts& bound,
+                                const RoutineEntry& entry) {
+  const auto found = bound.leftOut.find(&entry);
+  return found == bound.leftOut.end() ? nullptr : &found->second;
+}
 
 // The recursion that `entry` is a member of; null when none.
 const Recursion* recursionOf(const Analysis& analysis,
@@ -91,17 +112,18 @@ inline std::optional<uint32_t> worstExternalOf(const RoutineEntry& entry) {
 // Computes, in bound mode, the total and status of `top` (may be null) and
 // of every task of the analysis and every routine they reach, with overhead
 // 9 for every frame and `topOverhead` for the top routine's own; records
-// how each total counts, the recursions, the external routines reached and
-// the top routine's extra bytes, and fills analysis.total. Annotations are
-// applied already.
-// Returns the annotation errors only the recursions show: members of one
-// recursion annotated with different depths.
-std::vector<AnnotationError> computeBound(Analysis& analysis, RoutineEntry* top,
-                                          uint32_t topOverhead);
+// how each total counts, the recursions, the external names reached and
+// where each is warned about, what the totals leave out and the top
+// routine's extra bytes, and fills analysis.total. What lies only below a
+// routine whose stack annotation gives its total is not reached through
+// it. Annotations are applied and checked already.
+void computeBound(Analysis& analysis, RoutineEntry* top, uint32_t topOverhead);
 
 // Adds the warnings of --check about what bound mode cannot see: every
-// external routine without a size that it reached, at its first call, and
-// every recursion without a depth, at a member's definition.
+// external routine without a size and every unknown name that it reached,
+// once each, at its first use below the first of the top routine and the
+// tasks that reaches it, and every recursion without a depth, at a
+// member's definition.
 void addBoundWarnings(Analysis& analysis);
 
 }  // namespace memtally

@@ -27,4 +27,17 @@ BoundGraph buildBoundGraph(const RoutineTable& table,
   return graph;
 }
 
+std::vector<uint32_t> wholeComponents(const BoundGraph& graph,
+                                      const std::vector<uint32_t>& roots) {
+  std::vector<uint32_t> component(graph.size(), kUnvisited);
+  uint32_t next = 0;
+  strongComponents(
+      graph, roots, [](uint32_t, uint32_t) { return true; },
+      [&](const std::vector<uint32_t>& members) {
+        for (const uint32_t member : members) component[member] = next;
+        ++next;
+      });
+  return component;
+}
+
 }  // namespace memtally

@@ -33,6 +33,20 @@ BoundGraph buildBoundGraph(const RoutineTable& table,
 // A node no walk has reached.
 inline constexpr uint32_t kUnvisited = UINT32_MAX;
 
+// Whether bound mode counts the call of `callee` by `caller`: every call
+// but a stack-annotated routine's into its own recursion of the whole
+// graph, which `whole` gives by node (empty when no routine is
+// stack-annotated), so that the annotation closes it.
+inline bool countsCall(const BoundGraph& graph,
+                       const std::vector<uint32_t>& whole, uint32_t caller,
+                       uint32_t callee) {
+  if (whole.empty() ||
+      (graph.nodes[caller]->flags & ROUTINE_STACK_ANNOTATED) == 0) {
+    return true;
+  }
+  return whole[caller] != whole[callee];
+}
+
 // Finds the strongly connected components of the part of `graph` that
 // `roots` reach over the calls `keep(caller, callee)` lets through, and
 // hands each, its nodes in ascending order, to `done` as it completes: a
@@ -92,6 +106,12 @@ void strongComponents(const BoundGraph& graph,
     }
   }
 }
+
+// The strongly connected components of the whole part of `graph` that
+// `roots` reach over every call, by node: kUnvisited for a node they do not
+// reach.
+std::vector<uint32_t> wholeComponents(const BoundGraph& graph,
+                                      const std::vector<uint32_t>& roots);
 
 }  // namespace memtally
 

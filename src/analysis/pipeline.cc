@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "analysis/annotation_use.h"
 #include "analysis/annotations.h"
 #include "analysis/bound.h"
 #include "analysis/computation_warnings.h"
@@ -135,14 +136,9 @@ RoutineEntry* chooseTop(Analysis& analysis) {
                             defined->routineName(), false);
 }
 
-// Computes bound mode's totals, ending the run when the annotations of one
-// recursion disagree, and adds its warnings.
+// Computes bound mode's totals and adds its warnings.
 void computeBoundAnalysis(Analysis& analysis, RoutineEntry* top) {
-  std::vector<AnnotationError> errors =
-      computeBound(analysis, top, analysis.overhead);
-  if (!errors.empty()) {
-    throwAnnotationErrors(analysis.bound.annotationFile, std::move(errors));
-  }
+  computeBound(analysis, top, analysis.overhead);
   markUsedAnnotations(analysis.bound);
   addStaleAnnotationWarnings(analysis);
   addBoundWarnings(analysis);
@@ -221,12 +217,12 @@ std::optional<Analysis> analyzeProject(FileSystem& files, Progress& shown,
     markIncompleteRoutines(analysis.incomplete, *analysis.table);
   }
   RoutineEntry* top = chooseTop(analysis);
+  analysis.top = top;
   if (analysis.boundMode) {
     computeBoundAnalysis(analysis, top);
   } else {
     computeTasks(analysis, top);
   }
-  analysis.top = top;
   if (top == nullptr) {
     progress.message({MessageKind::kTopNotFound,
                       "No public " + analysis.target + "() sub found.\n"});

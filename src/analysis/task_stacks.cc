@@ -155,6 +155,16 @@ void requireMargin(const Analysis& analysis, TaskStack& stack,
   }
 }
 
+// What the need of a start that is only a lower bound leaves out, and where
+// to say what it holds: "; 4 routines without a size below it (GetPin,
+// PutPin, Delay and 1 more): annotate them in P.mta".
+std::string leftOutText(const Analysis& analysis, const TaskStack& stack) {
+  if (stack.leftOut == nullptr) return {};
+  const std::string below = leftOutBelow(analysis.bound, *stack.leftOut,
+                                         analysis.bound.suggestedFile);
+  return below.empty() ? below : "; " + below;
+}
+
 // Checks one start.
 TaskStack checkStart(const Analysis& analysis, const PublicArrays& arrays,
                      const TaskStart& start) {
@@ -168,12 +178,15 @@ TaskStack checkStart(const Analysis& analysis, const PublicArrays& arrays,
   requireMargin(analysis, stack, needProblem);
   stack.needAtLeast = analysis.boundMode && start.task != nullptr &&
                       start.task->bound == BoundStatus::kAtLeast;
+  if (stack.needAtLeast) {
+    stack.leftOut = leftOutOf(analysis.bound, *start.task);
+  }
   if (stack.arrayBytes && stack.requiredBytes) {
     stack.fit =
         fitOf(*stack.arrayBytes, *stack.requiredBytes, stack.needAtLeast);
     if (stack.fit != StackFit::kUnknown) return stack;
     needProblem = "its need of at least " + decimal(*stack.neededBytes) +
-                  " bytes is only a lower bound";
+                  " bytes is only a lower bound" + leftOutText(analysis, stack);
   }
   stack.problem = arrayProblem;
   if (!needProblem.empty()) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/left_out.h"
 #include "analysis/stack_margin.h"
 #include "scan/project_declarations.h"
 #include "scan/task_starts.h"
@@ -28,8 +29,10 @@ struct TaskStack {
   // the need itself without one.
   std::optional<uint32_t> requiredBytes;
   // Bound mode: the need is only a lower bound. An array below it is too
-  // small all the same; one that holds it cannot be checked.
+  // small all the same; one that holds it cannot be checked. What the need
+  // leaves out; null when bound mode recorded nothing.
   bool needAtLeast = false;
+  const LeftOut* leftOut = nullptr;
   StackFit fit = StackFit::kUnknown;
   std::string problem;  // why it cannot be checked; empty when it can
   // What to write instead of the array's declaration, or why it is not

@@ -65,6 +65,8 @@ std::string_view warningKindName(WarningKind kind) {
       return "top-map-only";
     case WarningKind::kTaskStartNotSeen:
       return "task-start-not-seen";
+    case WarningKind::kUnknownName:
+      return "unknown-name";
   }
   return "unknown";
 }

@@ -47,6 +47,7 @@ enum class WarningKind {
   kModuleMissing,       // a module the project lists could not be opened
   kTopMapOnly,          // the top routine is one only the map file names
   kTaskStartNotSeen,    // a calltask the classic estimate does not see
+  kUnknownName,         // bound mode: neither declared nor a routine
 };
 
 // The name of a kind in the documents: "recursion", "qualified-call", ...

@@ -1,36 +1,56 @@
 #include "report/bound_summary.h"
 
+#include <vector>
+
 #include "base/format.h"
 
 namespace memtally {
 namespace {
 
 // "1 recursion without a depth", "2 recursions without a depth".
-std::string counted(uint32_t count, std::string_view one, std::string_view many,
-                    std::string_view rest) {
-  return decimal(count) + " " + std::string(count == 1 ? one : many) + " " +
-         std::string(rest);
+std::string counted(uint32_t count, std::string_view one,
+                    std::string_view many) {
+  return decimal(count) + " " + std::string(count == 1 ? one : many);
 }
 
-// What a lower bound cannot see, for its line.
-std::string unknowns(const Analysis& analysis) {
+// "2 routines outside the project without a size (Delay, PutPin)".
+std::string kind(const BoundFacts& bound, uint32_t count,
+                 const std::vector<uint32_t>& first, std::string_view one,
+                 std::string_view many, bool recursions = false) {
+  return counted(count, one, many) + " (" +
+         leftOutKind(bound, first, count, recursions) + ")";
+}
+
+// What the top routine's total leaves out, each kind with its first names,
+// as --check lists them for the estimate.
+std::vector<std::string> leftOutParts(const Analysis& analysis) {
   const BoundFacts& bound = analysis.bound;
-  std::string text;
+  std::vector<std::string> parts;
   if (analysis.incomplete.files > 0) {
-    text =
-        counted(analysis.incomplete.files, "file", "files", "not read whole");
+    parts.push_back("what " + counted(analysis.incomplete.files,
+                                      "file not read whole holds",
+                                      "files not read whole hold"));
   }
-  if (bound.unsizedBelowTop > 0) {
-    if (!text.empty()) text += " and ";
-    text += counted(bound.unsizedBelowTop, "routine", "routines",
-                    "outside the project without a size");
+  const LeftOut* leftOut = leftOutOf(bound, *analysis.top);
+  if (leftOut == nullptr) return parts;
+  if (leftOut->routines > 0) {
+    parts.push_back(kind(bound, leftOut->routines, leftOut->firstRoutines,
+                         "routine outside the project without a size",
+                         "routines outside the project without a size"));
   }
-  if (bound.unboundedBelowTop > 0) {
-    if (!text.empty()) text += " and ";
-    text += counted(bound.unboundedBelowTop, "recursion", "recursions",
-                    "without a depth");
+  if (leftOut->names > 0) {
+    parts.push_back(kind(bound, leftOut->names, leftOut->firstNames,
+                         "name that is neither declared nor a routine of the "
+                         "project",
+                         "names that are neither declared nor routines of the "
+                         "project"));
   }
-  return text;
+  if (leftOut->recursions > 0) {
+    parts.push_back(kind(bound, leftOut->recursions, leftOut->firstRecursions,
+                         "recursion without a depth",
+                         "recursions without a depth", true));
+  }
+  return parts;
 }
 
 }  // namespace
@@ -48,13 +68,14 @@ std::string boundSummaryLine(const Analysis& analysis) {
     case BoundStatus::kAtLeast:
       break;
   }
-  const std::string below = unknowns(analysis);
-  if (below.empty()) return "This total is a lower bound (--check says why).\n";
-  const bool one = analysis.incomplete.files + analysis.bound.unsizedBelowTop +
-                       analysis.bound.unboundedBelowTop ==
-                   1;
-  return "This total is a lower bound: " + below + (one ? " lies" : " lie") +
-         " below it (--check names them).\n";
+  const std::vector<std::string> parts = leftOutParts(analysis);
+  if (parts.empty()) return "This total is a lower bound (--check says why).\n";
+  std::string text = "This total is a lower bound: it leaves out ";
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) text += i + 1 == parts.size() ? " and " : ", ";
+    text += parts[i];
+  }
+  return text + ".\n";
 }
 
 }  // namespace memtally

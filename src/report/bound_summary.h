@@ -10,8 +10,11 @@ namespace memtally {
 
 // The line, with its newline, that says whether the total of a bound-mode
 // estimate is an upper bound, one given the annotations of its file, or a
-// lower bound, and how many things below it bound mode cannot see. The
-// analysis must have a top routine.
+// lower bound, and for a lower bound what it leaves out, as --check lists
+// it for the estimate: the files not read whole, and the routines outside
+// the project without a size, the unknown names and the recursions without
+// a depth below the top routine, each kind counted with its first names.
+// The analysis must have a top routine.
 std::string boundSummaryLine(const Analysis& analysis);
 
 }  // namespace memtally

@@ -97,6 +97,18 @@ void appendStep(std::string& out, const Analysis& analysis,
   }
 }
 
+// Bound mode: after the chain of a total that is only a lower bound, what
+// it leaves out and where to say what that needs.
+void printLeftOut(Console& console, const Analysis& analysis,
+                  const RoutineEntry& from) {
+  if (!analysis.boundMode || from.bound != BoundStatus::kAtLeast) return;
+  const LeftOut* leftOut = leftOutOf(analysis.bound, from);
+  if (leftOut == nullptr) return;
+  const std::string below =
+      leftOutBelow(analysis.bound, *leftOut, analysis.bound.suggestedFile);
+  if (!below.empty()) console.out("  At least: " + below + "\n");
+}
+
 void printChain(Console& console, const Analysis& analysis,
                 const ListedChain& chain) {
   std::string text = "\nDeepest call chain from ";
@@ -125,6 +137,7 @@ void printChain(Console& console, const Analysis& analysis,
     text.append(" (outside the project, annotated)\n");
     console.out(text);
   }
+  printLeftOut(console, analysis, *chain.from);
 }
 
 }  // namespace

@@ -25,6 +25,9 @@ namespace memtally {
 // and so does the external routine whose annotated size gave the last
 // step's callee bytes:
 //     Delay                               12 (outside the project, annotated)
+// A lower bound's block ends with what its total leaves out:
+//     At least: 2 routines without a size below it (Delay, PutPin):
+//     annotate them in Blink.mta
 void printCallChains(Console& console, const Analysis& analysis);
 
 }  // namespace memtally

@@ -252,12 +252,14 @@ void appendClusters(Graph& graph, const Analysis& analysis) {
 }
 
 // Bound mode: a node for every external routine that a counted call
-// reaches, dashed and rounded, with its annotated size.
+// reaches, dashed and rounded, with its annotated size. The names that are
+// no routines (unknown names, values) are not drawn; a node above an
+// unknown name is drawn as a lower bound all the same.
 void appendExternals(Graph& graph, const Analysis& analysis) {
   const auto& routines = analysis.bound.externals.routines();
   for (size_t i = 0; i < routines.size(); ++i) {
     const ExternalRoutine& external = routines[i];
-    if (!external.reached) continue;
+    if (!external.reached || !external.isRoutine()) continue;
     graph.text += "  ";
     graph.text += dotExternalNodeId(i);
     graph.text += " [label=";
@@ -300,8 +302,9 @@ void appendEdges(Graph& graph, const Analysis& analysis) {
 void appendExternalEdges(Graph& graph, const Analysis& analysis) {
   const ExternalCalls& externals = analysis.bound.externals;
   for (const ExternalCall& call : externals.calls()) {
-    if (graph.ids.count(call.caller) == 0 ||
-        !externals.routines()[call.routine].reached) {
+    const ExternalRoutine& external = externals.routines()[call.routine];
+    if (graph.ids.count(call.caller) == 0 || !external.reached ||
+        !external.isRoutine()) {
       continue;
     }
     graph.text += "  ";

@@ -54,15 +54,20 @@ void writeRecursions(JsonWriter& json, const Analysis& analysis) {
   json.endArray();
 }
 
-// Every call site of an external routine, as {"file", "line", "column"}.
+// Every site of an external name, as {"file", "line", "column"}: the
+// first use of it in each caller, in a module or, for a calls annotation's
+// callee, in the annotation file.
 void writeSites(JsonWriter& json, const Analysis& analysis,
                 const ExternalRoutine& external) {
   json.key("sites");
   json.beginArray();
   for (const CallSite& site : external.sites) {
-    if (site.module >= analysis.modules.size()) continue;
+    const bool inAnnotations = site.module == kAnnotationSite;
+    if (!inAnnotations && site.module >= analysis.modules.size()) continue;
     json.beginInlineObject();
-    member(json, "file", analysis.modules[site.module].file);
+    member(json, "file",
+           inAnnotations ? analysis.bound.annotationFile
+                         : analysis.modules[site.module].file);
     member(json, "line", site.line);
     member(json, "column", site.column);
     json.endObject();
@@ -83,6 +88,7 @@ void writeExternalCalls(JsonWriter& json, const Analysis& analysis) {
   json.beginArray();
   for (uint32_t i = 0; i < routines.size(); ++i) {
     const ExternalRoutine& external = routines[i];
+    if (!external.isRoutine()) continue;
     json.beginObject();
     member(json, "name", external.name);
     json.key("stackBytes");
@@ -103,6 +109,23 @@ void writeExternalCalls(JsonWriter& json, const Analysis& analysis) {
   json.endArray();
 }
 
+// Every name that is neither declared, a routine nor classified by an
+// annotation.
+void writeUnknownNames(JsonWriter& json, const Analysis& analysis) {
+  json.key("unknownNames");
+  json.beginArray();
+  for (const ExternalRoutine& name : analysis.bound.externals.routines()) {
+    if (!name.isUnknownName()) continue;
+    json.beginObject();
+    member(json, "name", name.name);
+    json.key("reached");
+    json.boolean(name.reached);
+    writeSites(json, analysis, name);
+    json.endObject();
+  }
+  json.endArray();
+}
+
 void writeAnnotation(JsonWriter& json, const Analysis& analysis,
                      const Annotation& annotation) {
   json.beginObject();
@@ -112,8 +135,9 @@ void writeAnnotation(JsonWriter& json, const Analysis& analysis,
   member(json, "kind", annotationKindName(annotation.kind));
   member(json, "name", annotation.name.text);
   const bool calls = annotation.kind == AnnotationKind::kCalls;
+  const bool sized = !calls && annotation.kind != AnnotationKind::kValue;
   optionalNumber(json, "value",
-                 calls ? std::nullopt : std::optional(annotation.value));
+                 sized ? std::optional(annotation.value) : std::nullopt);
   if (calls) {
     json.key("callees");
     json.beginInlineArray();
@@ -152,7 +176,53 @@ void writeBoundRoutine(JsonWriter& json, const Analysis& analysis,
 void writeBoundFindings(JsonWriter& json, const Analysis& analysis) {
   writeRecursions(json, analysis);
   writeExternalCalls(json, analysis);
+  writeUnknownNames(json, analysis);
   writeAnnotations(json, analysis);
+}
+
+namespace {
+
+// {"count": N, "first": [NAME...]}: one kind of what a total leaves out.
+void writeKind(JsonWriter& json, std::string_view key, const BoundFacts& bound,
+               uint32_t count, const std::vector<uint32_t>& first,
+               bool recursions) {
+  json.key(key);
+  json.beginInlineObject();
+  member(json, "count", count);
+  json.key("first");
+  json.beginInlineArray();
+  for (const uint32_t item : first) {
+    json.string(recursions ? bound.recursions[item].members.front()->fullName
+                           : bound.externals.routines()[item].name);
+  }
+  json.endArray();
+  json.endObject();
+}
+
+}  // namespace
+
+void writeLeftOut(JsonWriter& json, const Analysis& analysis,
+                  const RoutineEntry* entry) {
+  json.key("leftOut");
+  const LeftOut* leftOut =
+      entry != nullptr && entry->bound == BoundStatus::kAtLeast
+          ? leftOutOf(analysis.bound, *entry)
+          : nullptr;
+  if (leftOut == nullptr) {
+    json.null();
+    return;
+  }
+  const BoundFacts& bound = analysis.bound;
+  json.beginObject();
+  writeKind(json, "routinesWithoutSize", bound, leftOut->routines,
+            leftOut->firstRoutines, false);
+  writeKind(json, "unknownNames", bound, leftOut->names, leftOut->firstNames,
+            false);
+  writeKind(json, "recursionsWithoutDepth", bound, leftOut->recursions,
+            leftOut->firstRecursions, true);
+  flag(json, "fileNotReadWhole", leftOut->incompleteFile);
+  flag(json, "countsComplete", !leftOut->uncounted);
+  json.endObject();
 }
 
 }  // namespace memtally

@@ -66,7 +66,10 @@ void writeEstimate(JsonWriter& json, const Analysis& analysis) {
   member(json, "staticBytes",
          analysis.applicationMode ? analysis.staticRam : 0);
   member(json, "totalBytes", *printedTotal(analysis));
-  if (analysis.boundMode) member(json, "bound", boundStatusName(top.bound));
+  if (analysis.boundMode) {
+    member(json, "bound", boundStatusName(top.bound));
+    writeLeftOut(json, analysis, &top);
+  }
   json.endObject();
 }
 
@@ -196,6 +199,7 @@ void writeTaskStart(JsonWriter& json, const Analysis& analysis,
     } else {
       json.null();
     }
+    writeLeftOut(json, analysis, stack.neededBytes ? start.task : nullptr);
   }
   json.key("spareBytes");
   if (stack.fit != StackFit::kUnknown) {

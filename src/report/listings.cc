@@ -121,6 +121,12 @@ class ExternalCallees {
     return bound_->externals.routines()[external].name;
   }
 
+  // Whether `external` is listed: a routine outside the project, not a
+  // name that is none (an unknown name or a value).
+  bool isListed(uint32_t external) const {
+    return bound_->externals.routines()[external].isRoutine();
+  }
+
  private:
   const BoundFacts* bound_;
   CallsByCaller byCaller_;
@@ -143,18 +149,25 @@ void appendCallees(std::string& out, const RoutineEntry& entry,
     appendCalleeLine(out, *callee);
   }
   for (; next < outside.size(); ++next) {
+    if (!externals.isListed(outside[next])) continue;
     appendExternalLine(out, externals.nameOf(outside[next]),
                        externals.sizeOf(outside[next]));
   }
 }
 
-// "  %-33.33s %7u bytes\n": a task with its stack, the total plus 6.
-void appendTaskLine(std::string& out, const RoutineEntry& task) {
+// "  %-33.33s %7u bytes\n": a task with its stack, the total plus 6; in
+// bound mode " (at least)" follows a need that is only a lower bound.
+void appendTaskLine(std::string& out, const RoutineEntry& task,
+                    const BoundFacts* bound) {
   out.append("  ");
   appendColumn(out, task.fullName, 33);
   out.push_back(' ');
   appendUnsigned(out, taskStackBytes(task), 7);
-  out.append(" bytes\n");
+  out.append(" bytes");
+  if (bound != nullptr && task.bound == BoundStatus::kAtLeast) {
+    out.append(" (at least)");
+  }
+  out.push_back('\n');
 }
 
 void appendDetailedHeading(std::string& out) {
@@ -190,7 +203,8 @@ void printRoutineRows(Console& console, const RoutineTable& table,
 
 // The stack of every task, computed or not, in table order; nothing when
 // there is no task.
-void printTaskBlock(Console& console, const RoutineTable& table) {
+void printTaskBlock(Console& console, const RoutineTable& table,
+                    const BoundFacts* bound) {
   std::string out;
   bool first = true;
   for (const RoutineEntry* entry : table.entries) {
@@ -201,7 +215,7 @@ void printTaskBlock(Console& console, const RoutineTable& table) {
       out.append(kRule);
       first = false;
     }
-    appendTaskLine(out, *entry);
+    appendTaskLine(out, *entry, bound);
     console.out(out);
   }
 }
@@ -244,7 +258,7 @@ void printDetailedAnalysis(const RoutineTable& table, Console& console,
   appendDetailedHeading(heading);
   console.out(heading);
   printRoutineRows(console, table, ExternalCallees(table, bound));
-  printTaskBlock(console, table);
+  printTaskBlock(console, table, bound);
 }
 
 void printUnusedRoutines(std::span<const RoutineEntry* const> order,

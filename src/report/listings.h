@@ -37,7 +37,9 @@ struct BoundFacts;
 // Prints every computed routine of the table, in table order, with its
 // sizes and its callees by compareByTotal, then the stack of every task.
 // In bound mode (`bound` given) the external routines a routine calls join
-// its callees by their annotated size, "?" for one without.
+// its callees by their annotated size, "?" for one without (the names that
+// are no routines are not listed), and a task's stack that is only a lower
+// bound is followed by "(at least)".
 void printDetailedAnalysis(const RoutineTable& table, Console& console,
                            const BoundFacts* bound = nullptr);
 

@@ -79,6 +79,11 @@ std::string row(const Analysis& analysis, const TaskStack& stack) {
       stack.neededBytes) {
     out.append(": needs at least ");
     appendUnsigned(out, *stack.neededBytes);
+    // What bound mode cannot see below the task.
+    if (stack.leftOut != nullptr) {
+      const std::string below = leftOutBelow(analysis.bound, *stack.leftOut);
+      if (!below.empty()) out.append("; ").append(below);
+    }
   }
   out.push_back('\n');
   return out;

@@ -27,6 +27,9 @@ inline constexpr uint32_t ROUTINE_STACK_ANNOTATED = 0x20;
 // Bound mode: a file it depends on was not read whole, so its total is only
 // a lower bound.
 inline constexpr uint32_t ROUTINE_READ_INCOMPLETE = 0x40;
+// Bound mode: a calls annotation adds calls to it, so its total depends on
+// that annotation.
+inline constexpr uint32_t ROUTINE_CALLS_ANNOTATED = 0x80;
 
 // Bound mode: how a routine's total counts, as a step of a deepest call
 // chain shows it.

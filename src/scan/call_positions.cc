@@ -1,7 +1,6 @@
 #include "scan/call_positions.h"
 
 #include "base/chars.h"
-#include "scan/declarations.h"
 #include "scan/keywords.h"
 #include "scan/lexer.h"
 
@@ -13,46 +12,6 @@ void ArrayNames::add(std::string_view name) {
   if (set_.count(folded_) != 0) return;
   names_.push_back(folded_);
   set_.insert(names_.back());
-}
-
-void ArrayNames::addModuleLevel(const ProjectDeclarations& declarations) {
-  for (const ArrayDeclaration& array : declarations.arrays()) {
-    if (array.routine == nullptr) add(array.name);
-  }
-}
-
-void ArrayNames::addParameters(std::string_view rest) {
-  rest = skipSpace(rest);
-  if (rest.empty() || rest[0] != '(') return;
-  rest.remove_prefix(1);
-  // A parameter is an array when '(' follows its name inside the list.
-  for (int depth = 1; depth > 0;) {
-    rest = skipSpace(rest);
-    int length = 0;
-    const TokenKind kind = nextToken(rest, &length);
-    if (length == 0 || kind == TOKEN_COMMENT) return;
-    const std::string_view token = rest.substr(0, static_cast<size_t>(length));
-    rest.remove_prefix(static_cast<size_t>(length));
-    if (token == "(") {
-      ++depth;
-    } else if (token == ")") {
-      --depth;
-    } else if (depth == 1 && kind == TOKEN_IDENTIFIER && !isKeyword(token)) {
-      const std::string_view after = skipSpace(rest);
-      if (!after.empty() && after[0] == '(') add(token);
-    }
-  }
-}
-
-void ArrayNames::addDimArrays(std::string_view line) {
-  const size_t length = static_cast<size_t>(identifierLength(line));
-  if (!equalsNoCase(line.substr(0, length), "dim") ||
-      line.find('(') == std::string_view::npos) {
-    return;
-  }
-  for (const DeclaredArray& array : parseArrayDeclarations(line)) {
-    add(array.name);
-  }
 }
 
 bool ArrayNames::contains(std::string_view name) const {

@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "base/name_map.h"
-#include "scan/project_declarations.h"
 
 namespace memtally {
 
@@ -26,18 +25,6 @@ class ArrayNames {
 
   // Adds `name`, in any letter case.
   void add(std::string_view name);
-
-  // Adds every array that `declarations` holds at module level, of every
-  // module.
-  void addModuleLevel(const ProjectDeclarations& declarations);
-
-  // Adds the arrays among the parameters of a definition line: `rest` is
-  // the text after the routine's name, `(ByRef buf() As Byte, n As Byte)`.
-  void addParameters(std::string_view rest);
-
-  // Adds the arrays that a body line `Dim a(1 To 5) As Byte, ...` declares;
-  // any other line adds nothing.
-  void addDimArrays(std::string_view line);
 
   // True when `name` was added, in any letter case.
   bool contains(std::string_view name) const;

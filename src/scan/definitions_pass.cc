@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/chars.h"
 #include "scan/lexer.h"
@@ -15,14 +16,15 @@ class DefinitionsPass : public ReadingNotes {
  public:
   DefinitionsPass(LineReader& source, const ModuleFile& module,
                   RoutineTable& table, const DeclarationRecords* declarations,
-                  WarningLog& warnings)
+                  WarningLog& warnings, DeclaredNames* names)
       : source_(source),
         lines_(source, module.file, *this),
         module_(moduleNameOf(module.file)),
         position_(module.position),
         table_(table),
         warnings_{warnings, WarningSource::kModule, module.position,
-                  module.file} {
+                  module.file},
+        names_(names) {
     if (declarations != nullptr)
       declarations_.emplace(*declarations, position_);
   }
@@ -38,6 +40,8 @@ class DefinitionsPass : public ReadingNotes {
   void define(const RoutineDefinition& definition);
   void noteNestedDefinition(std::string_view line) const;
   void noteMissingEnd() const;
+  void noteNames(std::string_view line, bool inBody);
+  void noteParameters(std::string_view rest);
   std::string routineName() const;
 
   const LineReader& source_;
@@ -48,8 +52,10 @@ class DefinitionsPass : public ReadingNotes {
   // Keeps what the module declares; none in classic mode.
   std::optional<DeclarationGatherer> declarations_;
   FileWarnings warnings_;
-  RoutineEntry* current_ = nullptr;  // the routine whose body is read
-  Place definition_;                 // where its name stands
+  DeclaredNames* names_;  // where declared names go; null: nowhere
+  std::vector<std::string_view> declared_;  // the names of the line read
+  RoutineEntry* current_ = nullptr;         // the routine whose body is read
+  Place definition_;                        // where its name stands
   // The full name of a routine without an entry, for the warnings.
   std::string definitionName_;
 };
@@ -61,9 +67,11 @@ void DefinitionsPass::run() {
       case LineKind::kModuleLevel:
         current_ = nullptr;
         if (declarations_) declarations_->gather(lines_, line.text, nullptr);
+        if (names_ != nullptr) noteNames(line.text, false);
         break;
       case LineKind::kDefinition:
         define(line.definition);
+        if (names_ != nullptr) noteParameters(line.definition.rest);
         break;
       case LineKind::kBody:
         // A body line that begins with End is neither a definition nor a
@@ -71,6 +79,9 @@ void DefinitionsPass::run() {
         noteNestedDefinition(line.text);
         if (declarations_ && current_ != nullptr) {
           declarations_->gather(lines_, line.text, current_);
+        }
+        if (current_ != nullptr && names_ != nullptr) {
+          noteNames(line.text, true);
         }
         break;
       case LineKind::kEnd:
@@ -147,13 +158,51 @@ void DefinitionsPass::noteMissingEnd() const {
                     "; its body runs to the end of the file");
 }
 
+// Records the names a line declares: in a body, the current routine's Dim,
+// Static and Const names and the label that begins the line (`Retry:` or
+// `Retry :`); at module level, the module's.
+void DefinitionsPass::noteNames(std::string_view line, bool inBody) {
+  if (inBody) {
+    const size_t length = static_cast<size_t>(identifierLength(line));
+    const std::string_view after = skipSpace(line.substr(length));
+    if (length > 0 && !after.empty() && after[0] == ':') {
+      names_->addLocal(*current_, line.substr(0, length));
+      return;
+    }
+  }
+  // Declarations begin with Dim, Static, Const, Private, Public or Global.
+  const unsigned char letter = foldCase(static_cast<unsigned char>(line[0]));
+  if (letter != 'd' && letter != 's' && letter != 'c' && letter != 'p' &&
+      letter != 'g') {
+    return;
+  }
+  bool isPublic = false;
+  if (!parseDeclarationNames(line, declared_, &isPublic)) return;
+  for (const std::string_view name : declared_) {
+    if (inBody) {
+      names_->addLocal(*current_, name);
+    } else {
+      names_->addModuleLevel(module_, name, isPublic);
+    }
+  }
+}
+
+// Records the parameters of the routine just defined as its names.
+void DefinitionsPass::noteParameters(std::string_view rest) {
+  if (current_ == nullptr) return;
+  parseParameterNames(rest, declared_);
+  for (const std::string_view name : declared_) {
+    names_->addLocal(*current_, name);
+  }
+}
+
 }  // namespace
 
 void scanDefinitions(LineReader& source, const ModuleFile& module,
                      RoutineTable& table,
                      const DeclarationRecords* declarations,
-                     WarningLog& warnings) {
-  DefinitionsPass pass(source, module, table, declarations, warnings);
+                     WarningLog& warnings, DeclaredNames* names) {
+  DefinitionsPass pass(source, module, table, declarations, warnings, names);
   pass.run();
 }
 

@@ -28,12 +28,14 @@ uint32_t ExternalCalls::add(std::string_view name) {
 
 uint32_t ExternalCalls::record(const RoutineEntry& caller,
                                std::string_view name,
-                               std::optional<CallSite> site) {
+                               std::optional<CallSite> site,
+                               bool callPosition) {
   const uint32_t index = add(name);
   ExternalRoutine& routine = routines_[index];
+  routine.inCallPosition = routine.inCallPosition || callPosition;
   if (routine.lastCaller != &caller) {
     routine.lastCaller = &caller;
-    calls_.push_back({&caller, index});
+    calls_.push_back({&caller, index, site.value_or(CallSite{0, 0, 1})});
     if (site.has_value()) routine.sites.push_back(*site);
   }
   return index;
@@ -50,8 +52,11 @@ CallsByCaller ExternalCalls::byCaller(uint32_t positions) const {
   }
   std::vector<uint32_t> next(grouped.start.begin(), grouped.start.end() - 1);
   grouped.routines.resize(calls_.size());
-  for (const ExternalCall& call : calls_) {
-    grouped.routines[next[call.caller->position]++] = call.routine;
+  grouped.calls.resize(calls_.size());
+  for (uint32_t i = 0; i < calls_.size(); ++i) {
+    const uint32_t at = next[calls_[i].caller->position]++;
+    grouped.routines[at] = calls_[i].routine;
+    grouped.calls[at] = i;
   }
   return grouped;
 }

@@ -1,6 +1,5 @@
 #include "scan/keywords.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <iterator>
@@ -12,50 +11,97 @@ namespace {
 
 // Every reserved word, folded and in byte order, for a binary search.
 constexpr std::string_view kKeywords[] = {
-    "alias",        "and",
-    "as",           "base",
-    "binary",       "boolean",
-    "byref",        "byte",
-    "byval",        "call",
-    "calltask",     "case",
-    "compare",      "const",
-    "declare",      "dim",
-    "do",           "double",
-    "each",         "else",
-    "elseif",       "end",
-    "enum",         "eqv",
-    "exit",         "explicit",
-    "false",        "for",
-    "friend",       "function",
-    "get",          "global",
-    "gosub",        "goto",
-    "if",           "imp",
-    "in",           "integer",
-    "is",           "let",
-    "lib",          "like",
-    "long",         "loop",
-    "me",           "mod",
-    "new",          "next",
-    "not",          "nothing",
-    "object",       "on",
-    "option",       "optional",
-    "or",           "paramarray",
-    "preserve",     "private",
-    "property",     "public",
-    "redim",        "return",
-    "select",       "set",
-    "single",       "static",
-    "step",         "string",
-    "sub",          "then",
-    "to",           "true",
-    "type",         "unsignedinteger",
-    "unsignedlong", "until",
-    "wend",         "while",
-    "with",         "xor",
+    "alias",
+    "and",
+    "as",
+    "attribute",
+    "base",
+    "binary",
+    "boolean",
+    "byref",
+    "byte",
+    "byval",
+    "call",
+    "calltask",
+    "case",
+    "compare",
+    "const",
+    "declare",
+    "dim",
+    "do",
+    "double",
+    "each",
+    "else",
+    "elseif",
+    "end",
+    "enum",
+    "eqv",
+    "exit",
+    "explicit",
+    "false",
+    "for",
+    "friend",
+    "function",
+    "get",
+    "global",
+    "gosub",
+    "goto",
+    "if",
+    "imp",
+    "in",
+    "integer",
+    "is",
+    "let",
+    "lib",
+    "like",
+    "long",
+    "loop",
+    "me",
+    "mod",
+    "new",
+    "next",
+    "not",
+    "nothing",
+    "object",
+    "on",
+    "option",
+    "optional",
+    "or",
+    "paramarray",
+    "persistentboolean",
+    "persistentbyte",
+    "persistentinteger",
+    "persistentlong",
+    "persistentsingle",
+    "preserve",
+    "private",
+    "property",
+    "public",
+    "redim",
+    "rem",
+    "return",
+    "select",
+    "set",
+    "single",
+    "static",
+    "step",
+    "string",
+    "sub",
+    "then",
+    "to",
+    "true",
+    "type",
+    "unsignedinteger",
+    "unsignedlong",
+    "until",
+    "wend",
+    "while",
+    "with",
+    "xor",
 };
 
 // The longest reserved word; no longer word is looked up.
-constexpr size_t kLongest = 15;
+constexpr size_t kLongest = 17;
 
 constexpr bool isSorted() {
   for (size_t i = 1; i < std::size(kKeywords); ++i) {
@@ -63,39 +109,60 @@ constexpr bool isSorted() {
   }
   return true;
 }
-static_assert(isSorted(), "kKeywords must be in byte order");
+static_assert(isSorted(), "kKeywords must be in byte order, without repeats");
 
-// For each first letter a to z, the lengths of the reserved words that
-// begin with it, one bit a length: most names of a body are no reserved
-// word by these two alone, before any search (bench/run.sh: 3% of a bound
-// run).
-constexpr std::array<uint16_t, 26> lengthsByLetter() {
-  std::array<uint16_t, 26> lengths{};
-  for (const std::string_view keyword : kKeywords) {
-    lengths[static_cast<size_t>(keyword[0] - 'a')] |=
-        static_cast<uint16_t>(1u << keyword.size());
-  }
-  return lengths;
+// The reserved words by a hash of their length and their first and last
+// letters, with open addressing: every name of a body is looked up, and
+// one probe or two decide most (bench/run.sh).
+constexpr size_t kSlots = 512;
+constexpr int16_t kEmpty = -1;
+
+constexpr size_t slotOf(size_t length, unsigned char first,
+                        unsigned char last) {
+  return (length * 131 + first * 31 + last * 7) % kSlots;
 }
-static_assert(kLongest < 16, "a length must fit the bits of a letter");
-constexpr std::array<uint16_t, 26> kLengthsByLetter = lengthsByLetter();
+
+constexpr std::array<int16_t, kSlots> keywordSlots() {
+  std::array<int16_t, kSlots> slots{};
+  for (int16_t& slot : slots) slot = kEmpty;
+  for (size_t i = 0; i < std::size(kKeywords); ++i) {
+    const std::string_view word = kKeywords[i];
+    size_t slot = slotOf(word.size(), static_cast<unsigned char>(word[0]),
+                         static_cast<unsigned char>(word.back()));
+    while (slots[slot] != kEmpty) slot = (slot + 1) % kSlots;
+    slots[slot] = static_cast<int16_t>(i);
+  }
+  return slots;
+}
+static_assert(std::size(kKeywords) < kSlots / 2, "the table must stay sparse");
+constexpr std::array<int16_t, kSlots> kKeywordSlots = keywordSlots();
+
+// True when `word` is the folded reserved word `keyword`, A to Z compared
+// without regard to case.
+bool sameWord(std::string_view word, std::string_view keyword) {
+  if (word.size() != keyword.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    if (foldCase(static_cast<unsigned char>(word[i])) !=
+        static_cast<unsigned char>(keyword[i])) {
+      return false;
+    }
+  }
+  return true;
+}
 
 }  // namespace
 
 bool isKeyword(std::string_view word) {
   if (word.empty() || word.size() > kLongest) return false;
-  const unsigned char first = foldCase(static_cast<unsigned char>(word[0]));
-  if (first < 'a' || first > 'z' ||
-      (kLengthsByLetter[first - 'a'] & (1u << word.size())) == 0) {
-    return false;
+  size_t slot =
+      slotOf(word.size(), foldCase(static_cast<unsigned char>(word.front())),
+             foldCase(static_cast<unsigned char>(word.back())));
+  for (; kKeywordSlots[slot] != kEmpty; slot = (slot + 1) % kSlots) {
+    if (sameWord(word, kKeywords[static_cast<size_t>(kKeywordSlots[slot])])) {
+      return true;
+    }
   }
-  char folded[kLongest];
-  for (size_t i = 0; i < word.size(); ++i) {
-    folded[i] =
-        static_cast<char>(foldCase(static_cast<unsigned char>(word[i])));
-  }
-  return std::binary_search(std::begin(kKeywords), std::end(kKeywords),
-                            std::string_view(folded, word.size()));
+  return false;
 }
 
 }  // namespace memtally

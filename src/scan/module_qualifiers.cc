@@ -19,6 +19,11 @@ std::string_view routineKey(std::string_view component,
   return key;
 }
 
+// True when `qualifier` gives a module's name in full, directories included.
+bool hasDirectory(std::string_view qualifier) {
+  return qualifier.find_first_of("/\\") != std::string_view::npos;
+}
+
 }  // namespace
 
 std::string_view lastPathComponent(std::string_view moduleName) {
@@ -87,14 +92,21 @@ void ModuleQualifiers::buildIndex() const {
 const ModuleQualifiers::Named* ModuleQualifiers::find(
     std::string_view qualifier, std::string_view routine) const {
   if (!indexed_) buildIndex();
-  const auto found = routines_.find(routineKey(qualifier, routine));
+  const auto found =
+      routines_.find(routineKey(lastPathComponent(qualifier), routine));
   return found == routines_.end() ? nullptr : &found->second;
 }
 
 const RoutineEntry* ModuleQualifiers::findPublic(
     std::string_view qualifier, std::string_view routine) const {
   const Named* named = find(qualifier, routine);
-  return named == nullptr ? nullptr : named->firstPublic;
+  if (named == nullptr || !hasDirectory(qualifier)) {
+    return named == nullptr ? nullptr : named->firstPublic;
+  }
+  for (const RoutineEntry* entry : findAll(qualifier, routine)) {
+    if ((entry->flags & ROUTINE_PRIVATE) == 0) return entry;
+  }
+  return nullptr;
 }
 
 std::vector<const RoutineEntry*> ModuleQualifiers::findAll(
@@ -102,11 +114,27 @@ std::vector<const RoutineEntry*> ModuleQualifiers::findAll(
   std::vector<const RoutineEntry*> found;
   const Named* named = find(qualifier, routine);
   if (named == nullptr) return found;
+  const bool whole = hasDirectory(qualifier);
   for (uint32_t link = named->first; link != kNoLink;
        link = links_[link].next) {
-    found.push_back(links_[link].entry);
+    const RoutineEntry* entry = links_[link].entry;
+    if (!whole || equalsNoCase(entry->moduleName(), qualifier)) {
+      found.push_back(entry);
+    }
   }
   return found;
+}
+
+std::vector<std::string_view> ModuleQualifiers::modulesNamed(
+    std::string_view qualifier) const {
+  std::vector<std::string_view> named;
+  const auto found = modules_.find(foldedCopy(lastPathComponent(qualifier)));
+  if (found == modules_.end()) return named;
+  const bool whole = hasDirectory(qualifier);
+  for (const std::string& module : found->second) {
+    if (!whole || equalsNoCase(module, qualifier)) named.push_back(module);
+  }
+  return named;
 }
 
 }  // namespace memtally

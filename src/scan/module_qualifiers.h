@@ -1,6 +1,8 @@
 // The modules of a project by the last component of their names, so that a
 // qualified name such as Serial.Put in a routine body can be recognised as
-// naming a routine of the module Serial (or src/Serial).
+// naming a routine of the module Serial (or src/Serial); a qualifier may
+// also give a module's name in full, as the project file lists it
+// (src/Serial.Put), as an annotation does.
 #ifndef MEMTALLY_SCAN_MODULE_QUALIFIERS_H_
 #define MEMTALLY_SCAN_MODULE_QUALIFIERS_H_
 
@@ -21,7 +23,9 @@ std::string_view lastPathComponent(std::string_view moduleName);
 
 // The routines of a project's modules by the last component of the module's
 // name and the routine's name: the index behind every qualified name
-// Module.Routine, in a body or in an annotation.
+// Module.Routine, in a body or in an annotation. A qualifier names the
+// modules whose last component it is when it holds no '/' or '\', else the
+// module whose whole name it is.
 class ModuleQualifiers {
  public:
   ModuleQualifiers();
@@ -40,9 +44,9 @@ class ModuleQualifiers {
   void indexRoutines(const RoutineTable& table) { table_ = &table; }
 
   // Returns the public routine that `qualifier`.`routine` names, that of
-  // the first module added with that last component that has one; null
-  // when there is none. Takes the same time however many modules share the
-  // last component.
+  // the first module added that `qualifier` names that has one; null
+  // when there is none. For a last component, takes the same time however
+  // many modules share it.
   const RoutineEntry* findPublic(std::string_view qualifier,
                                  std::string_view routine) const;
 
@@ -50,6 +54,10 @@ class ModuleQualifiers {
   // names, in the order their modules were added.
   std::vector<const RoutineEntry*> findAll(std::string_view qualifier,
                                            std::string_view routine) const;
+
+  // Returns the names of the modules added that `qualifier` names, as
+  // added and in that order.
+  std::vector<std::string_view> modulesNamed(std::string_view qualifier) const;
 
  private:
   // The routines of one last component and routine name: a list through

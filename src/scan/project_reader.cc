@@ -5,10 +5,10 @@
 #include "base/fatal.h"
 #include "base/text.h"
 #include "scan/bound_calls_pass.h"
-#include "scan/call_positions.h"
 #include "scan/call_recorder.h"
 #include "scan/calls_pass.h"
 #include "scan/declarations_pass.h"
+#include "scan/declared_names.h"
 #include "scan/definitions_pass.h"
 #include "scan/module_lines.h"
 #include "scan/module_qualifiers.h"
@@ -51,12 +51,12 @@ bool readModuleName(LineReader& project, std::string& line,
 }
 
 // The definitions pass over every module the project lists, which keeps
-// what they declare in `declarations` unless it is null; returns them in
-// order.
+// what they declare in `declarations` unless it is null, and records the
+// names they declare in `names` when given; returns them in order.
 std::vector<ProjectModule> readDefinitions(
     RoutineTable& table, FileSystem& files, Progress& progress,
     LineReader& project, const ProjectRecords& records,
-    const DeclarationRecords* declarations) {
+    const DeclarationRecords* declarations, DeclaredNames* names = nullptr) {
   const FileWarnings warnings{records.warnings, WarningSource::kProject, 0,
                               records.file};
   std::vector<ProjectModule> modules;
@@ -69,7 +69,8 @@ std::vector<ProjectModule> readDefinitions(
     const ModuleFile module{name, static_cast<uint32_t>(modules.size())};
     std::unique_ptr<LineReader> source = openModule(files, progress, name);
     if (source) {
-      scanDefinitions(*source, module, table, declarations, records.warnings);
+      scanDefinitions(*source, module, table, declarations, records.warnings,
+                      names);
     }
     modules.push_back(
         {std::string(name), project.lineNumber(), source != nullptr});
@@ -152,23 +153,23 @@ std::vector<ProjectModule> readBoundProjectFile(
     RoutineTable& table, FileSystem& files, Progress& progress,
     LineReader& project, int options, const ProjectRecords& records,
     ExternalCalls& externals) {
-  // Bound mode keeps every declaration, as its definitions pass reads it.
+  // Bound mode keeps every declaration, as its definitions pass reads it,
+  // and accounts for every name of a body by the names the modules declare.
   const WantedDeclarations every = WantedDeclarations::every();
   const DeclarationRecords declarations{every, records.declarations};
-  std::vector<ProjectModule> modules =
-      readDefinitions(table, files, progress, project, records, &declarations);
+  DeclaredNames names;
+  std::vector<ProjectModule> modules = readDefinitions(
+      table, files, progress, project, records, &declarations, &names);
+  names.freeze();
   ModuleQualifiers qualifiers;
   prepareCalls(table, project, modules, qualifiers);
-  // Bound mode tells arrays from calls by the arrays the modules declare.
-  ArrayNames moduleArrays;
-  moduleArrays.addModuleLevel(records.declarations);
   AmbiguousNames ambiguous;
   CallRecords calls{table, records.sites, records.taskStarts, records.warnings,
                     ambiguous};
   readCalls(files, progress, project,
             [&](LineReader& source, const ModuleFile& module) {
-              scanBoundCalls(source, module, qualifiers, moduleArrays, options,
-                             calls, externals);
+              scanBoundCalls(source, module, qualifiers, names, options, calls,
+                             externals);
             });
   return modules;
 }

@@ -57,8 +57,9 @@ std::vector<ProjectModule> readProjectFile(RoutineTable& table,
                                            const ProjectRecords& records);
 
 // Like readProjectFile, with the calls as bound mode counts them: also
-// those of routines that no module defines, which go to `externals`; and
-// every declaration of the modules, kept by the definitions pass.
+// those of routines that no module defines, and the names that are neither
+// declared nor routines of the project, which go to `externals`; and every
+// declaration of the modules, kept by the definitions pass.
 std::vector<ProjectModule> readBoundProjectFile(
     RoutineTable& table, FileSystem& files, Progress& progress,
     LineReader& project, int options, const ProjectRecords& records,
