@@ -93,9 +93,32 @@ TEST(AnnotationFileTest, GoodLinesGiveAnnotationsWithTheirColumns) {
       {"stack A 1\nstack B 2\r\r\n", {"1:1 stack A@7 1", "2:1 stack B@7 2"}},
       // A byte-order mark is not counted in the columns.
       {"\xEF\xBB\xBFstack A 1\n", {"1:1 stack A@7 1"}},
-      // A NUL ends the line's text.
-      {std::string("stack A 1\0 junk\nstack B 2\n", 26),
-       {"1:1 stack A@7 1", "2:1 stack B@7 2"}},
+  });
+}
+
+// The file is read whole or refused: a NUL in a line, a byte 0x1A that ends
+// the text early and UTF-16 text are each an error at their place, so no
+// annotation byte is lost in silence.
+TEST(AnnotationFileTest, TextNotReadWholeIsAnErrorAtItsPlace) {
+  const std::string nul =
+      "a NUL byte in the line; the line is not read, "
+      "remove the byte";
+  const std::string end =
+      "byte 0x1A ends the text here; the rest of the "
+      "file is not read, remove the byte";
+  expectRead({
+      {std::string("calls A B\0 C\nstack B 2\n", 23),
+       {"2:1 stack B@7 2", "1:10: " + nul}},
+      {std::string("\0stack A 1\nstack B 2\n", 21),
+       {"2:1 stack B@7 2", "1:1: " + nul}},
+      {"stack A 1\nstack B 2\x1a\ncalls C D\n",
+       {"1:1 stack A@7 1", "2:1 stack B@7 2", "2:10: " + end}},
+      {"stack A 1\n\x1astack B 2\n", {"1:1 stack A@7 1", "2:1: " + end}},
+      // A 0x1A followed by nothing but white space ends the file as usual.
+      {"stack A 1\n\x1a\n", {"1:1 stack A@7 1"}},
+      {std::string("\xff\xfes\0t\0a\0c\0k\0", 12),
+       {"1:1: the file looks like UTF-16 text, which is not read; save it as "
+        "ANSI or UTF-8"}},
   });
 }
 

@@ -274,26 +274,64 @@ std::string_view annotationKindName(AnnotationKind kind) {
   return "stack";
 }
 
+namespace {
+
+// Adds the error of a text that is not read whole: a line cut at its
+// length, a NUL byte, UTF-16 text. Returns true when the line read is not to
+// be read as an annotation (its error stands for it).
+bool noteUnreadText(const LineReader& reader, AnnotationFile& file) {
+  if (reader.lineNumber() == 1 && reader.looksLikeUtf16()) {
+    file.errors.push_back({1, 1,
+                           "the file looks like UTF-16 text, which is not "
+                           "read; save it as ANSI or UTF-8"});
+    return true;
+  }
+  if (reader.lineWasCut()) {
+    // Only a line longer than kMaxAnnotationLine is cut.
+    file.errors.push_back(
+        {reader.lineNumber(),
+         static_cast<uint32_t>(reader.lineColumn() + kMaxAnnotationLine),
+         "line longer than " + decimal(kMaxAnnotationLine) +
+             " characters; it is not read"});
+    return true;
+  }
+  if (reader.nulColumn() != 0) {
+    file.errors.push_back({reader.lineNumber(), reader.nulColumn(),
+                           "a NUL byte in the line; the line is not read, "
+                           "remove the byte"});
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 AnnotationFile readAnnotations(LineReader& reader) {
   AnnotationFile file;
   std::string line;
   bool inLongLine = false;  // the pieces read are the rest of a long line
+  uint32_t lastLine = 0;    // where the last line read began and ended
+  uint32_t lastEnd = 1;
   while (reader.readLine(line, kMaxAnnotationLine)) {
     if (inLongLine) {
       inLongLine = reader.lineWasCut();
       continue;
     }
-    if (reader.lineWasCut()) {
-      // Only a line longer than kMaxAnnotationLine is cut.
-      file.errors.push_back(
-          {reader.lineNumber(),
-           static_cast<uint32_t>(reader.lineColumn() + kMaxAnnotationLine),
-           "line longer than " + decimal(kMaxAnnotationLine) +
-               " characters; it is not read"});
-      inLongLine = true;
+    lastLine = reader.lineNumber();
+    lastEnd = reader.lineColumn() + static_cast<uint32_t>(line.size());
+    if (noteUnreadText(reader, file)) {
+      // UTF-16 text is not read at all; the rest of a long line is passed.
+      if (reader.looksLikeUtf16()) return file;
+      inLongLine = reader.lineWasCut();
       continue;
     }
     readLineText(line, reader.lineNumber(), reader.lineColumn(), file);
+  }
+  if (reader.earlyEndLine() != 0) {
+    file.errors.push_back(
+        {reader.earlyEndLine(), reader.earlyEndLine() == lastLine ? lastEnd : 1,
+         "byte 0x1A ends the text here; the rest of the file is not read, "
+         "remove the byte"});
   }
   return file;
 }

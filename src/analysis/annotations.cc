@@ -331,8 +331,11 @@ void applyAnnotationFile(FileSystem& files,
   const std::string file = named.value_or(project + ".mta");
   analysis.bound.suggestedFile = file;
   std::unique_ptr<LineReader> reader = files.open(file);
+  // The project's own file, when it stands there but cannot be read (a
+  // directory, a dangling link, a file the user may not read), is refused
+  // as a named one is: its annotations would be lost without a word.
   if (!reader) {
-    if (!named) return;
+    if (!named && !files.exists(file)) return;
     throw FatalError("Can't open the annotation file \"" + escapedText(file) +
                      "\".\n");
   }

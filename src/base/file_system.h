@@ -2,11 +2,14 @@
 #ifndef MEMTALLY_BASE_FILE_SYSTEM_H_
 #define MEMTALLY_BASE_FILE_SYSTEM_H_
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "base/file_replace.h"
 #include "base/line_reader.h"
@@ -23,6 +26,11 @@ class FileSystem {
   // when the path names anything but a regular file: a directory, a FIFO, a
   // device).
   virtual std::unique_ptr<LineReader> open(const std::string& path) = 0;
+
+  // True when something stands at path, whether or not open can read it: a
+  // file, a directory, a dangling symbolic link, a file the user may not
+  // read.
+  virtual bool exists(const std::string& path) = 0;
 
   // Reads the file at path whole, as bytes, for --fix; none where open
   // would give nothing.
@@ -42,6 +50,13 @@ class DiskFileSystem : public FileSystem {
     return LineReader::openFile(path);
   }
 
+  bool exists(const std::string& path) override {
+    std::error_code error;
+    return std::filesystem::symlink_status(path, error).type() !=
+               std::filesystem::file_type::not_found &&
+           !error;
+  }
+
   std::optional<std::string> readAll(const std::string& path) override {
     return readRegularFile(path);
   }
@@ -57,6 +72,14 @@ class MemoryFileSystem : public FileSystem {
  public:
   void add(const std::string& path, std::string text) {
     files_[path] = std::move(text);
+  }
+
+  // Puts at path something that exists but cannot be opened, as a directory
+  // or a file the user may not read would be.
+  void addUnreadable(const std::string& path) { unreadable_.insert(path); }
+
+  bool exists(const std::string& path) override {
+    return files_.count(path) != 0 || unreadable_.count(path) != 0;
   }
 
   std::unique_ptr<LineReader> open(const std::string& path) override {
@@ -89,6 +112,7 @@ class MemoryFileSystem : public FileSystem {
 
  private:
   std::map<std::string, std::string> files_;
+  std::set<std::string> unreadable_;
 };
 
 }  // namespace memtally

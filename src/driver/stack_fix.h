@@ -22,6 +22,7 @@ class SnapshotFileSystem : public FileSystem {
   explicit SnapshotFileSystem(FileSystem& files) : files_(files) {}
 
   std::unique_ptr<LineReader> open(const std::string& path) override;
+  bool exists(const std::string& path) override { return files_.exists(path); }
   std::optional<std::string> readAll(const std::string& path) override;
   std::string replace(const std::string& path, std::string_view before,
                       std::string_view after) override {

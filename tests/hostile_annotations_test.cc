@@ -1,0 +1,78 @@
+// Annotation files and annotations that would hide part of a program from
+// bound mode: each is refused or counted, never lost in silence.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "base/file_system.h"
+#include "support/memory_run.h"
+#include "support/run_tool.h"
+
+namespace memtally {
+namespace {
+
+constexpr char kMap[] =
+    "RAM allocated: 0\nFORMAL PARAMETERS\nLOCAL VARIABLES\nCODE MEMORY\n";
+
+MemoryFileSystem project(const std::string& module) {
+  MemoryFileSystem files;
+  files.add("P.bxp", "A.bas\n");
+  files.add("A.bas", module);
+  files.add("P.mpp", kMap);
+  return files;
+}
+
+// The project's own P.mta that stands there but cannot be read is refused as
+// a named one is, in memory and on disk (a directory, a dangling link).
+TEST(HostileAnnotationsTest, AnAnnotationFileThatCannotBeReadIsRefused) {
+  MemoryFileSystem files = project("Sub Main()\n  Delay 1\nEnd Sub\n");
+  files.addUnreadable("P.mta");
+  const testing::MemoryRun run = testing::runInMemory({"--bound", "P"}, files);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "Can't open the annotation file \"P.mta\".\n");
+  // Classic runs never read it.
+  EXPECT_EQ(testing::runInMemory({"P"}, files).status, 0);
+
+  if (testing::runsUnderRunner()) return;
+  testing::TempDir dir;
+  dir.write("P.bxp", "A.bas\n");
+  dir.write("A.bas", "Sub Main()\n  Delay 1\nEnd Sub\n");
+  dir.write("P.mpp", kMap);
+  std::filesystem::create_directory(dir.path() / "P.mta");
+  auto tool = testing::runTool({"--bound", "P"}, dir.path());
+  EXPECT_EQ(tool.status, 1);
+  EXPECT_EQ(tool.err, "Can't open the annotation file \"P.mta\".\n");
+  std::filesystem::remove(dir.path() / "P.mta");
+  std::filesystem::create_symlink(dir.path() / "gone.mta",
+                                  dir.path() / "P.mta");
+  tool = testing::runTool({"--bound", "P"}, dir.path());
+  EXPECT_EQ(tool.status, 1);
+  EXPECT_EQ(tool.err, "Can't open the annotation file \"P.mta\".\n");
+  // Without anything there, bound mode runs without annotations.
+  std::filesystem::remove(dir.path() / "P.mta");
+  EXPECT_EQ(testing::runTool({"--bound", "P"}, dir.path()).status, 0);
+}
+
+// A calls line that a NUL cut, or lines after a 0x1A, would lose calls and
+// sizes: the file is refused with the error at its place.
+TEST(HostileAnnotationsTest, AnnotationTextNotReadWholeEndsTheRun) {
+  MemoryFileSystem files = project(
+      "Sub Main()\n  Helper\nEnd Sub\nSub Helper()\nEnd Sub\n"
+      "Sub Heavy()\nEnd Sub\n");
+  files.add("P.mta", std::string("calls A.Main A.Helper\0 A.Heavy\n", 31));
+  testing::MemoryRun run = testing::runInMemory({"--bound", "P"}, files);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "P.mta:1:22: error: a NUL byte in the line; the line is not "
+            "read, remove the byte\n");
+  files.add("P.mta", "stack Delay 8\n\x1a\ncalls A.Main A.Heavy\n");
+  run = testing::runInMemory({"--bound", "--budget=1000", "P"}, files);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "P.mta:2:1: error: byte 0x1A ends the text here; the rest of "
+            "the file is not read, remove the byte\n");
+}
+
+}  // namespace
+}  // namespace memtally
