@@ -74,5 +74,69 @@ TEST(HostileAnnotationsTest, AnnotationTextNotReadWholeEndsTheRun) {
             "the file is not read, remove the byte\n");
 }
 
+// The total and the line after it.
+std::string totalLines(const std::string& out) {
+  const size_t total = out.find("Total:");
+  if (total == std::string::npos) return out;
+  const size_t end = out.find('\n', out.find('\n', total) + 1);
+  return out.substr(total, end - total);
+}
+
+// X.bas defines a Private Delay, which A.bas cannot call: A's Delay is the
+// system library's. A bare name in a stack or value line names that one;
+// X.Delay names the Private routine; a calls line's callee is what the
+// caller's module can call.
+TEST(HostileAnnotationsTest, APrivateRoutineLeavesItsNameOutsideTheProject) {
+  struct Case {
+    const char* annotations;
+    const char* total;  // and the line after it
+    const char* err;    // with --check
+  };
+  const Case cases[] = {
+      {"stack Delay 8\n",
+       "Total:   35\nThis total is an upper bound given the annotations of "
+       "P.mta.",
+       ""},
+      {"stack X.Delay 30\n",
+       "Total:   54\nThis total is a lower bound: it leaves out 1 routine "
+       "outside the project without a size (Delay).",
+       "A.bas:2:3: warning: Delay is no routine of the project, so its calls "
+       "count 0 bytes and every total above them is a lower bound; give its "
+       "stack with a line \"stack Delay BYTES\" in P.mta\n"},
+      {"stack Delay 40\nstack x.delay 30\n",
+       "Total:   55\nThis total is an upper bound given the annotations of "
+       "P.mta.",
+       ""},
+      // A.Other calls the library's Delay, not X's.
+      {"calls A.Other Delay\nstack Delay 50\n",
+       "Total:   74\nThis total is an upper bound given the annotations of "
+       "P.mta.",
+       ""},
+      {"value Delay\n",
+       "Total:   35\nThis total is an upper bound given the annotations of "
+       "P.mta.",
+       ""},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem files;
+    files.add("P.bxp", "A.bas\nX.bas\n");
+    files.add("A.bas",
+              "Sub Main()\n  Delay 1\n  Helper\n  Other\nEnd Sub\n"
+              "Sub Other()\nEnd Sub\n");
+    files.add("X.bas",
+              "Public Sub Helper()\n  Delay 2\nEnd Sub\n"
+              "Private Sub Delay(ByVal t As Integer)\nEnd Sub\n");
+    files.add("P.mpp",
+              "RAM allocated: 0\nFORMAL PARAMETERS\n 400 2 X.Delay.t\n"
+              "LOCAL VARIABLES\nCODE MEMORY\n");
+    files.add("P.mta", c.annotations);
+    const testing::MemoryRun run =
+        testing::runInMemory({"--bound", "--check", "P"}, files);
+    EXPECT_EQ(run.status, 0) << c.annotations << run.err;
+    EXPECT_EQ(totalLines(run.out), c.total) << c.annotations;
+    EXPECT_EQ(run.err, c.err) << c.annotations;
+  }
+}
+
 }  // namespace
 }  // namespace memtally
