@@ -11,7 +11,7 @@ HtmlPage::HtmlPage(const Analysis& analysis, HtmlRequest request)
     verdict = judgeBudget(&analysis, *this->request.budget);
   }
   bound = readBoundView(analysis);
-  chains = readChains(analysis);
+  chains = readChains(analysis, bound);
   const std::vector<RoutineEntry*>& entries = analysis.table->entries;
   positions_.reserve(entries.size());
   for (size_t i = 0; i < entries.size(); ++i) {
