@@ -555,6 +555,20 @@ TEST(HtmlReportTest, LowerBoundsSayWhatTheyLeaveOutAsTheTextReportDoes) {
        },
        "and 1 recursion without a depth (Main.Helper)",
        "and 1 recursion without a depth below it"},
+      // More than bound mode counts below a task: how many more is not
+      // known.
+      {"more than counted",
+       [](MemoryFileSystem& files) {
+         std::string calls;
+         for (int i = 0; i < 4100; ++i) {
+           calls += "  E" + std::to_string(i) + "\n";
+         }
+         std::string module = files.text("Main.bas");
+         module.replace(module.find("  Call Delay"), 0, calls);
+         files.add("Main.bas", module);
+       },
+       "routines outside the project without a size (E0, E1, E2 and ",
+       "unknown name below it (E0, E1, E2 and more)"},
   };
   for (const Case& c : cases) {
     MemoryFileSystem files = namesProject();

@@ -245,14 +245,10 @@ void appendLeftOutBelow(HtmlPage& page, const LeftOut& leftOut,
 
 std::optional<std::string> leftOutPointer(const HtmlPage& page,
                                           const RoutineEntry& entry) {
-  const Analysis& analysis = page.analysis;
-  if (&entry == analysis.top) return std::string("/estimate/leftOut");
-  for (const TaskStack& stack : analysis.taskStacks) {
-    if (stack.start->task == &entry && stack.neededBytes) {
-      return itemPointer("taskStarts", page.taskStartOf(stack), "leftOut");
-    }
-  }
-  return std::nullopt;
+  if (&entry == page.analysis.top) return std::string("/estimate/leftOut");
+  const std::optional<uint32_t> start = page.knownStartOf(entry);
+  if (!start) return std::nullopt;
+  return itemPointer("taskStarts", *start, "leftOut");
 }
 
 }  // namespace memtally

@@ -20,6 +20,10 @@ HtmlPage::HtmlPage(const Analysis& analysis, HtmlRequest request)
   for (size_t i = 0; i < chains.size(); ++i) {
     chainStarts_.emplace(chains[i].from, static_cast<uint32_t>(i));
   }
+  for (const TaskStack& stack : analysis.taskStacks) {
+    if (stack.start->task == nullptr || !stack.neededBytes) continue;
+    knownStarts_.emplace(stack.start->task, taskStartOf(stack));
+  }
 }
 
 std::string HtmlPage::routinePointer(const RoutineEntry& entry) const {
@@ -32,6 +36,12 @@ std::string HtmlPage::routinePointer(const RoutineEntry& entry) const {
 std::optional<uint32_t> HtmlPage::chainOf(const RoutineEntry& start) const {
   const auto found = chainStarts_.find(&start);
   if (found == chainStarts_.end()) return std::nullopt;
+  return found->second;
+}
+
+std::optional<uint32_t> HtmlPage::knownStartOf(const RoutineEntry& task) const {
+  const auto found = knownStarts_.find(&task);
+  if (found == knownStarts_.end()) return std::nullopt;
   return found->second;
 }
 
