@@ -328,14 +328,14 @@ TEST(HtmlReportTest, TaskTableAdvisesAsTasksDoesWithItsMargin) {
 TEST(HtmlReportTest, FilesNotReadWholeLinkTheirWarnings) {
   MemoryFileSystem whole = project();
   const MemoryRun read = testing::runInMemory({"--html", "P"}, whole);
-  EXPECT_NE(read.out.find("<h3>Files not read whole</h3>\n<p>None: every "
-                          "file was read whole.</p>"),
+  EXPECT_NE(read.out.find("<h3 id=\"unread-files\">Files not read whole</h3>"
+                          "\n<p>None: every file was read whole.</p>"),
             std::string::npos);
   MemoryFileSystem files = project();
   files.add("P.bxp", "A&B<1>.bas\nGone.bas\n");
   files.add("P.mpp", "RAM allocated: 120\n");
   const MemoryRun run = testing::runInMemory({"--html", "--bound", "P"}, files);
-  const size_t section = run.out.find("<h3>Files not read whole</h3>");
+  const size_t section = run.out.find(">Files not read whole</h3>");
   ASSERT_NE(section, std::string::npos);
   const std::string list =
       run.out.substr(section, run.out.find("</ul>", section) - section);
@@ -364,7 +364,7 @@ TEST(HtmlReportTest, BoundModeNamesTheAnnotationThatSettlesEachUnknown) {
        {"<code>stack Beep BYTES</code>",
         "<code>recursion A&amp;B&lt;1&gt;.Count DEPTH</code>",
         "<code>recursion A&amp;B&lt;1&gt;.Ping DEPTH</code>",
-        "only a lower bound</data>"}) {
+        "a lower bound</data>: it leaves out"}) {
     EXPECT_NE(run.out.find(expected), std::string::npos) << expected;
   }
   MemoryFileSystem annotated = project();
@@ -373,6 +373,244 @@ TEST(HtmlReportTest, BoundModeNamesTheAnnotationThatSettlesEachUnknown) {
   EXPECT_EQ(settled.out.find("stack Beep BYTES"), std::string::npos);
   EXPECT_NE(settled.out.find("<data value=\"3\" data-json=\"depth\">3</data>"),
             std::string::npos);
+}
+
+// A project with names outside it of every kind, met in an order that
+// mixes them: unknown names (Timer, Rnd, Ticks, Counter.Value and, in a
+// routine nothing calls, Gone), a name a value annotation classifies
+// (bxOutputHigh), routines outside it with a size (PutPin, Beep) and
+// without (Delay). Task Worker's array holds more than its need, which is
+// only a lower bound; Spare, which nothing calls, uses Ticks first.
+MemoryFileSystem namesProject() {
+  MemoryFileSystem files;
+  files.add("P.bxp", "Main.bas\n");
+  files.add("Main.bas",
+            "Public Stack1(1 To 80) As Byte\n"
+            "Sub Main()\n  Dim T As Single\n  CallTask \"Worker\", Stack1\n"
+            "  T = Timer\n  Call PutPin(bxOutputHigh, 1)\n  Call Helper()\n"
+            "End Sub\n"
+            "Sub Helper()\n  Dim R As Single\n  R = Rnd\n  Call Beep(2)\n"
+            "  Call Delay(0.5)\nEnd Sub\n"
+            "Sub Spare()\n  Dim Y As Integer\n  Y = Ticks + Gone\nEnd Sub\n"
+            "Sub Worker()\n  Dim X As Integer\n  Do\n"
+            "    X = Ticks + Counter.Value\n    Call Helper()\n  Loop\n"
+            "End Sub\n");
+  files.add("P.mpp",
+            "RAM allocated: 80\nFORMAL PARAMETERS\nLOCAL VARIABLES\n"
+            " 1 4 Main.Main.T\n 5 4 Main.Helper.R\n 9 2 Main.Worker.X\n"
+            "CODE MEMORY\n");
+  files.add("P.mta", "value bxOutputHigh\nstack PutPin 4\nstack Beep 20\n");
+  return files;
+}
+
+// The values of `"KEY": VALUE` in the array `array` of a JSON document
+// (up to the member `next` that follows it), strings without their quotes.
+std::vector<std::string> jsonValues(const std::string& json,
+                                    const std::string& array,
+                                    const std::string& next,
+                                    const std::string& key) {
+  const size_t start = json.find("\"" + array + "\": [");
+  const size_t end = json.find("\"" + next + "\": [", start);
+  const std::string part = json.substr(start, end - start);
+  std::vector<std::string> values;
+  const std::regex member("\"" + key + "\": \"?([^\",\n]*)");
+  for (auto it = std::sregex_iterator(part.begin(), part.end(), member);
+       it != std::sregex_iterator(); ++it) {
+    values.push_back((*it)[1]);
+  }
+  return values;
+}
+
+// The rows of a table of names among what the numbers leave out, each as
+// its position in the document's array `array`, its name and its place.
+struct NameRow {
+  size_t position;
+  std::string name;
+  std::string place;
+};
+
+std::vector<NameRow> nameRows(const std::string& page,
+                              const std::string& array) {
+  std::vector<NameRow> rows;
+  const std::regex row("<tr id=\"[xu]-[^\"]*\" data-json=\"/" + array +
+                       "/([0-9]+)\"><th scope=\"row\"><code "
+                       "data-json=\"name\">([^<]*)</code></th><td>(.*?)</td>");
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), row);
+       it != std::sregex_iterator(); ++it) {
+    rows.push_back({std::stoul((*it)[1]), (*it)[2], shownText((*it)[3])});
+  }
+  return rows;
+}
+
+TEST(HtmlReportTest, ExternalsAndUnknownNamesStandWhereTheDocumentHasThem) {
+  MemoryFileSystem files = namesProject();
+  const MemoryRun json =
+      testing::runInMemory({"--json", "--bound", "P"}, files);
+  const MemoryRun page =
+      testing::runInMemory({"--html", "--bound", "P"}, files);
+  const MemoryRun check =
+      testing::runInMemory({"--bound", "--check", "P"}, files);
+  const std::vector<std::string> externals =
+      jsonValues(json.out, "externalCalls", "unknownNames", "name");
+  const std::vector<std::string> sizes =
+      jsonValues(json.out, "externalCalls", "unknownNames", "stackBytes");
+  const std::vector<std::string> unknown =
+      jsonValues(json.out, "unknownNames", "annotations", "name");
+  ASSERT_EQ(externals, (std::vector<std::string>{"PutPin", "Beep", "Delay"}));
+  ASSERT_EQ(sizes, (std::vector<std::string>{"4", "20", "null"}));
+  ASSERT_EQ(unknown, (std::vector<std::string>{"Timer", "Rnd", "Ticks", "Gone",
+                                               "Counter.Value"}));
+  // Every size the page shows is the one at its position in the document.
+  const std::regex size(
+      "data-json=\"/externalCalls/([0-9]+)/stackBytes\">"
+      "([0-9]+)<");
+  size_t shown = 0;
+  for (auto it = std::sregex_iterator(page.out.begin(), page.out.end(), size);
+       it != std::sregex_iterator(); ++it, ++shown) {
+    EXPECT_EQ(sizes.at(std::stoul((*it)[1])), (*it)[2]) << it->str();
+  }
+  EXPECT_GT(shown, 2u);
+  // The chain of Main ends in Beep, which the document lists second.
+  EXPECT_NE(page.out.find("<li data-json=\"/chains/0/steps/2\"><code>Beep"
+                          "</code>, outside the project, annotated: "),
+            std::string::npos);
+  // The unsized routine and every unknown name a total uses (not Gone),
+  // each at its position in the document and where --check warns about
+  // it: Ticks at Worker's use, its document's second site.
+  const std::vector<NameRow> routines = nameRows(page.out, "externalCalls");
+  ASSERT_EQ(routines.size(), 1u);
+  EXPECT_EQ(routines[0].position, 2u);
+  EXPECT_EQ(routines[0].name, "Delay");
+  const std::vector<NameRow> names = nameRows(page.out, "unknownNames");
+  std::vector<std::string> listed;
+  for (const NameRow& row : names) {
+    listed.push_back(row.name);
+    EXPECT_EQ(unknown.at(row.position), row.name);
+    EXPECT_NE(check.err.find(row.place + ": warning: " + row.name +
+                             " is neither declared"),
+              std::string::npos)
+        << row.name << " at " << row.place;
+  }
+  EXPECT_EQ(listed, (std::vector<std::string>{"Timer", "Rnd", "Ticks",
+                                              "Counter.Value"}));
+  EXPECT_NE(page.out.find("<span data-json=\"sites/1/file\">Main.bas</span>:"
+                          "<data value=\"22\" data-json=\"sites/1/line\">"),
+            std::string::npos);
+  // Each with the lines that settle it, as its warning gives them.
+  for (const char* settles :
+       {"<code>stack Timer BYTES</code></td><td><code>value Timer</code>",
+        "<code>value Counter.Value</code>, or <code>value Counter</code> for "
+        "every <code>Counter.X</code>"}) {
+    EXPECT_NE(page.out.find(settles), std::string::npos) << settles;
+  }
+  // A bound mode that reaches none says so.
+  MemoryFileSystem plain = project();
+  const MemoryRun none =
+      testing::runInMemory({"--html", "--bound", "P"}, plain);
+  EXPECT_NE(none.out.find("<h3>Names neither declared nor routines of the "
+                          "project</h3>\n<p>None: "),
+            std::string::npos);
+}
+
+// The line of `text` that holds `start`, from there to its end; empty
+// when none does.
+std::string lineFrom(const std::string& text, const std::string& start) {
+  const size_t at = text.find(start);
+  if (at == std::string::npos) return "";
+  return text.substr(at, text.find('\n', at) - at);
+}
+
+TEST(HtmlReportTest, LowerBoundsSayWhatTheyLeaveOutAsTheTextReportDoes) {
+  struct Case {
+    const char* name;
+    void (*change)(MemoryFileSystem& files);
+    const char* estimate;  // what the estimate's line must hold
+    const char* task;      // what the task row must hold
+  };
+  const Case cases[] = {
+      {"as written", [](MemoryFileSystem&) {}, "(Timer, Rnd)",
+       "below it (Delay, Rnd, Ticks and 1 more)"},
+      {"nothing annotated",
+       [](MemoryFileSystem& files) { files.add("P.mta", ""); },
+       "(PutPin, Beep, Delay)", "below it (Beep, Delay, Rnd and 2 more)"},
+      {"more names",
+       [](MemoryFileSystem& files) {
+         std::string module = files.text("Main.bas");
+         module.replace(module.find("T = Timer"), 9,
+                        "T = Timer + Ta + Tb + Tc + Td");
+         files.add("Main.bas", module);
+       },
+       "(Timer, Ta, Tb and 3 more)", "(Delay, Rnd, Ticks and 1 more)"},
+      {"a file not read whole",
+       [](MemoryFileSystem& files) {
+         files.add("P.bxp", "Main.bas\nGone.bas\n");
+       },
+       "it leaves out what 1 file not read whole holds, ",
+       "; it depends on a file not read whole"},
+      {"a recursion",
+       [](MemoryFileSystem& files) {
+         std::string module = files.text("Main.bas");
+         module.replace(module.find("  Call Delay"), 0, "  Call Helper()\n");
+         files.add("Main.bas", module);
+       },
+       "and 1 recursion without a depth (Main.Helper)",
+       "and 1 recursion without a depth below it"},
+      // More than bound mode counts below a task: how many more is not
+      // known.
+      {"more than counted",
+       [](MemoryFileSystem& files) {
+         std::string calls;
+         for (int i = 0; i < 4100; ++i) {
+           calls += "  E" + std::to_string(i) + "\n";
+         }
+         std::string module = files.text("Main.bas");
+         module.replace(module.find("  Call Delay"), 0, calls);
+         files.add("Main.bas", module);
+       },
+       "routines outside the project without a size (E0, E1, E2 and ",
+       "unknown name below it (E0, E1, E2 and more)"},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem files = namesProject();
+    c.change(files);
+    const MemoryRun text =
+        testing::runInMemory({"--bound", "--tasks", "--path", "P"}, files);
+    const MemoryRun page =
+        testing::runInMemory({"--html", "--bound", "P"}, files);
+    const std::string estimate = lineFrom(text.out, "This total is");
+    const std::string task = lineFrom(text.out, "unchecked: ");
+    EXPECT_NE(estimate.find(c.estimate), std::string::npos) << c.name << "\n"
+                                                            << estimate;
+    EXPECT_NE(task.find(c.task), std::string::npos) << c.name << "\n" << task;
+    // The verdict, the task's row and each chain say it in the same words.
+    const std::string verdict = shownText(
+        page.out.substr(0, page.out.find("</p>", page.out.find("verdict"))));
+    EXPECT_NE(verdict.find(estimate), std::string::npos) << c.name << "\n"
+                                                         << verdict;
+    const size_t row = page.out.find("<tr id=\"task-1\"");
+    const std::string shownRow =
+        shownText(page.out.substr(row, page.out.find("</tr>", row) - row));
+    EXPECT_NE(shownRow.find(task), std::string::npos) << c.name << "\n"
+                                                      << shownRow;
+    const size_t chains = page.out.find("<section id=\"chains\"");
+    const std::string shownChains = shownText(
+        page.out.substr(chains, page.out.find("</section>", chains) - chains));
+    size_t lines = 0;
+    for (size_t at = text.out.find("  At least: "); at != std::string::npos;
+         at = text.out.find("  At least: ", at + 1), ++lines) {
+      const std::string line = lineFrom(text.out.substr(at), "At least: ");
+      EXPECT_NE(shownChains.find(line), std::string::npos) << c.name << "\n"
+                                                           << line;
+    }
+    EXPECT_EQ(lines, 2u) << c.name;
+    // Each name links to its row among what the numbers leave out.
+    const std::vector<std::string> ids = attributeValues(page.out, "id");
+    const std::set<std::string> unique(ids.begin(), ids.end());
+    EXPECT_EQ(unique.size(), ids.size()) << c.name;
+    for (const std::string& href : attributeValues(page.out, "href")) {
+      EXPECT_EQ(unique.count(href.substr(1)), 1u) << c.name << " " << href;
+    }
+  }
 }
 
 TEST(HtmlReportTest, TreesShowEachRoutineOnceAndNestNoDeeperThanBrowsersBuild) {

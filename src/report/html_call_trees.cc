@@ -135,7 +135,7 @@ void TreeWriter::writeExternals(Frame& frame) {
   const auto found = page_.bound.calls.find(frame.entry);
   if (found == page_.bound.calls.end()) return;
   for (const uint32_t position : found->second) {
-    const PageExternal& external = page_.bound.externals[position];
+    const PageName& external = page_.bound.externals[position];
     out_.append("<li><code>");
     appendHtmlText(out_, external.name);
     out_.append("</code>, outside the project: ");

@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "base/format.h"
+#include "report/html_lower_bound.h"
 #include "report/html_writer.h"
 
 namespace memtally {
@@ -101,12 +102,24 @@ void appendEnd(HtmlPage& page, uint32_t chain) {
   if (!listed.external) return;
   std::string pointer = itemPointer("chains", chain, "steps/");
   appendUnsigned(pointer, listed.steps.size());
-  const PageExternal& external = page.bound.externals[*listed.external];
+  const PageName& external = page.bound.externals[*listed.external];
   out.append("<li data-json=\"").append(pointer).append("\"><code>");
   appendHtmlText(out, external.name);
   out.append("</code>, outside the project, annotated: ");
   appendNumber(out, external.bytes.value_or(0), "bytes");
   out.append(" bytes</li>\n");
+}
+
+// After the chain of a total that is only a lower bound, what it leaves
+// out and where to say what that needs, as --path says it.
+void appendChainLeftOut(HtmlPage& page, const RoutineEntry& from) {
+  if (!page.analysis.boundMode || from.bound != BoundStatus::kAtLeast) return;
+  const LeftOut* leftOut = leftOutOf(page.analysis.bound, from);
+  const std::optional<std::string> pointer = leftOutPointer(page, from);
+  if (leftOut == nullptr || leftOut->empty() || !pointer) return;
+  page.out.append("<p>At least: ");
+  appendLeftOutBelow(page, *leftOut, *pointer, page.bound.suggestedFile);
+  page.out.append("</p>\n");
 }
 
 void writeChain(HtmlPage& page, std::unordered_set<const RoutineEntry*>& seen,
@@ -129,6 +142,7 @@ void writeChain(HtmlPage& page, std::unordered_set<const RoutineEntry*>& seen,
   }
   appendEnd(page, chain);
   out.append("</ol>\n");
+  appendChainLeftOut(page, *listed.from);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // What the page reads of the analysis's records of bound mode and of the
 // deepest call chains, read in this one place into records of the page's
-// own: the annotation file, the external routines, the recursions, which of
-// them each routine meets, the listed chains and what each step adds.
+// own: the annotation file, the external routines, the unknown names, the
+// recursions, which of them each routine meets, the listed chains and what
+// each step adds.
 #ifndef MEMTALLY_REPORT_HTML_FACTS_H_
 #define MEMTALLY_REPORT_HTML_FACTS_H_
 
@@ -16,12 +17,24 @@
 
 namespace memtally {
 
-// A routine outside the project that the project calls.
-struct PageExternal {
-  std::string_view name;              // as first written: "Debug.Print"
-  std::optional<uint32_t> bytes;      // its annotated size; none: unknown
-  bool reached = false;               // bound mode counted a call of it
-  std::optional<CallSite> firstSite;  // its first call, where known
+// A use of a name outside the project, in a module or in the annotation
+// file (a calls annotation's callee).
+struct PageSite {
+  std::string_view file;
+  uint32_t line = 0;
+  uint32_t column = 1;
+  uint32_t position = 0;  // in the name's "sites" of the document
+};
+
+// A name outside the project: a routine the project calls, or an unknown
+// name (neither declared, a routine nor classified by an annotation).
+struct PageName {
+  std::string_view name;          // as first written: "Debug.Print"
+  std::optional<uint32_t> bytes;  // a routine's annotated size; none: unknown
+  bool reached = false;           // a routine bound mode reached uses it
+  // Where --check warns about it: its first use below the first of the top
+  // routine and the tasks that reaches it; none when nothing reaches it.
+  std::optional<PageSite> firstUse;
 };
 
 // A recursion bound mode reached.
@@ -38,12 +51,18 @@ struct PageRecursion {
 struct BoundView {
   std::string_view annotationFile;  // the file read; empty when none was
   std::string_view suggestedFile;   // where an annotation would go
-  // Both in the order and at the positions of the document's
-  // "externalCalls" and "recursions".
-  std::vector<PageExternal> externals;
+  // Each in the order and at the positions of the document's
+  // "externalCalls", "unknownNames" and "recursions".
+  std::vector<PageName> externals;
+  std::vector<PageName> unknownNames;
   std::vector<PageRecursion> recursions;
-  // The external routines each routine calls, by position, first met first.
+  // The external routines each routine calls, by position in `externals`,
+  // first met first.
   std::unordered_map<const RoutineEntry*, std::vector<uint32_t>> calls;
+  // By index of a name of the analysis's external names: its position in
+  // `externals` or `unknownNames`, whichever holds it; none for a name a
+  // value annotation classifies.
+  std::vector<std::optional<uint32_t>> positions;
   // The position of the recursion each member belongs to.
   std::unordered_map<const RoutineEntry*, uint32_t> recursionOf;
 };
@@ -57,14 +76,16 @@ struct PageChain {
   std::vector<const RoutineEntry*> steps;  // from `from` on
   // Where it goes on as an earlier chain lists it; null when listed whole.
   const RoutineEntry* continuesAs = nullptr;
-  // Bound mode: the external routine (its position in BoundView's) that
-  // ends the chain; none when the chain ends in a routine.
+  // Bound mode: the external routine (its position in BoundView's
+  // externals) that ends the chain; none when the chain ends in a routine.
   std::optional<uint32_t> external;
 };
 
 // The chains of the top routine and of every task, in that order; none
-// when there is no top routine, as in the document.
-std::vector<PageChain> readChains(const Analysis& analysis);
+// when there is no top routine, as in the document. `bound` is the
+// analysis's, read by readBoundView.
+std::vector<PageChain> readChains(const Analysis& analysis,
+                                  const BoundView& bound);
 
 // The routines the chains and the call trees start from: the top routine,
 // when there is one, then every task.

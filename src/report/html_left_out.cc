@@ -49,7 +49,7 @@ void writeWarnings(HtmlPage& page, const WarningLog::Listing& warnings) {
 // links to the warnings that say what was lost.
 void writeUnreadFiles(HtmlPage& page, const WarningLog::Listing& warnings) {
   std::string& out = page.out;
-  out.append("<h3>Files not read whole</h3>\n");
+  out.append("<h3 id=\"unread-files\">Files not read whole</h3>\n");
   std::vector<std::string_view> files;
   std::vector<std::vector<size_t>> problems;
   std::unordered_map<std::string_view, size_t> positions;
@@ -100,25 +100,39 @@ void appendSizeAnnotation(std::string& out, std::string_view name) {
   out.append(" BYTES</code>");
 }
 
-void appendExternal(HtmlPage& page, const PageExternal& external,
-                    size_t position) {
-  std::string& out = page.out;
-  out.append("<tr id=\"x-");
-  appendIdPart(out, external.name);
-  out.append("\" data-json=\"");
-  out.append(itemPointer("externalCalls", position));
-  out.append("\"><th scope=\"row\"><code data-json=\"name\">");
-  appendHtmlText(out, external.name);
-  out.append("</code></th><td>");
-  if (external.firstSite) {
-    appendModulePlace(out, page.analysis, external.firstSite->module,
-                      external.firstSite->line, "sites/0/line");
-  } else {
+// Appends "FILE:LINE:COLUMN" of the first use of `name`, where --check
+// warns about it, each part the member of its site in the document; "-"
+// when nothing reaches it.
+void appendFirstUse(std::string& out, const PageName& name) {
+  if (!name.firstUse) {
     out.push_back('-');
+    return;
   }
+  const PageSite& site = *name.firstUse;
+  std::string pointer = "sites/";
+  appendUnsigned(pointer, site.position);
+  out.append("<code><span data-json=\"").append(pointer).append("/file\">");
+  appendHtmlText(out, site.file);
+  out.append("</span>:");
+  appendNumber(out, site.line, pointer + "/line");
+  out.push_back(':');
+  appendNumber(out, site.column, pointer + "/column");
+  out.append("</code>");
+}
+
+// Opens the row of an external name: its id, its item of the document and
+// its name.
+void openNameRow(std::string& out, const PageName& name, std::string_view id,
+                 std::string_view array, size_t position) {
+  out.append("<tr id=\"").append(id);
+  appendIdPart(out, name.name);
+  out.append("\" data-json=\"");
+  out.append(itemPointer(array, position));
+  out.append("\"><th scope=\"row\"><code data-json=\"name\">");
+  appendHtmlText(out, name.name);
+  out.append("</code></th><td>");
+  appendFirstUse(out, name);
   out.append("</td><td>");
-  appendSizeAnnotation(out, external.name);
-  out.append("</td></tr>\n");
 }
 
 void writeExternals(HtmlPage& page) {
@@ -126,7 +140,7 @@ void writeExternals(HtmlPage& page) {
   out.append("<h3>Routines outside the project without a size</h3>\n");
   bool any = false;
   for (size_t i = 0; i < page.bound.externals.size(); ++i) {
-    const PageExternal& external = page.bound.externals[i];
+    const PageName& external = page.bound.externals[i];
     if (!external.reached || external.bytes) continue;
     if (!any) {
       out.append(
@@ -141,11 +155,32 @@ void writeExternals(HtmlPage& page) {
           "<tbody>\n");
     }
     any = true;
-    appendExternal(page, external, i);
+    openNameRow(out, external, "x-", "externalCalls", i);
+    appendSizeAnnotation(out, external.name);
+    out.append("</td></tr>\n");
   }
   out.append(any ? "</tbody>\n</table>\n"
                  : "<p>None: every routine outside the project that bound "
                    "mode reached has a size.</p>\n");
+}
+
+// Appends the annotations that would settle an unknown name, as the
+// unknown-name warning gives them: "stack NAME BYTES" for a routine
+// outside the project, "value NAME" for a constant or register (and
+// "value FIRST" for every FIRST.X of a qualified name).
+void appendNameAnnotations(std::string& out, std::string_view name) {
+  appendSizeAnnotation(out, name);
+  out.append("</td><td><code>value ");
+  appendHtmlText(out, name);
+  out.append("</code>");
+  const size_t dot = name.find('.');
+  if (dot == std::string_view::npos) return;
+  const std::string_view first = name.substr(0, dot);
+  out.append(", or <code>value ");
+  appendHtmlText(out, first);
+  out.append("</code> for every <code>");
+  appendHtmlText(out, first);
+  out.append(".X</code>");
 }
 
 void appendRecursion(HtmlPage& page, const PageRecursion& recursion,
@@ -227,7 +262,37 @@ void writeMessages(HtmlPage& page) {
 
 }  // namespace
 
-void writeUnknownNames(HtmlPage&) {}
+void writeUnknownNames(HtmlPage& page) {
+  std::string& out = page.out;
+  out.append("<h3>Names neither declared nor routines of the project</h3>\n");
+  bool any = false;
+  for (size_t i = 0; i < page.bound.unknownNames.size(); ++i) {
+    const PageName& name = page.bound.unknownNames[i];
+    if (!name.reached) continue;
+    if (!any) {
+      out.append(
+          "<p>Each may be a function of the system library called without "
+          "parentheses, which counts nothing, so every total above it is "
+          "only a lower bound. One line in <code>");
+      appendHtmlText(out, page.bound.suggestedFile);
+      out.append(
+          "</code> settles it: the bytes it needs if it is a routine "
+          "outside the project, all it calls included, or that it is no "
+          "call if it is a constant or register.</p>\n<table>\n"
+          "<thead><tr><th scope=\"col\">Name</th><th scope=\"col\">First "
+          "use</th><th scope=\"col\">If a routine outside the project</th><th "
+          "scope=\"col\">If a constant or register</th></tr></thead>\n"
+          "<tbody>\n");
+    }
+    any = true;
+    openNameRow(out, name, "u-", "unknownNames", i);
+    appendNameAnnotations(out, name.name);
+    out.append("</td></tr>\n");
+  }
+  out.append(any ? "</tbody>\n</table>\n"
+                 : "<p>None: every name that bound mode reached is declared, "
+                   "a routine or classified by an annotation.</p>\n");
+}
 
 void writeLeftOut(HtmlPage& page) {
   const WarningLog::Listing warnings = page.analysis.warnings.ordered();
@@ -235,8 +300,8 @@ void writeLeftOut(HtmlPage& page) {
   writeUnreadFiles(page, warnings);
   if (page.analysis.boundMode) {
     writeExternals(page);
-    writeRecursions(page);
     writeUnknownNames(page);
+    writeRecursions(page);
   }
   writeMessages(page);
 }

@@ -8,14 +8,15 @@ namespace memtally {
 
 // Writes the warnings of --check at their places (the analysis always
 // collects them), the files not read whole with links to their warnings,
-// in bound mode the external routines without a size and
-// the recursions, each unknown with the annotation line that would settle
-// it, and every message the run writes on standard error.
+// in bound mode the external routines without a size, the unknown names
+// and the recursions, each unknown with the annotation line that would
+// settle it, and every message the run writes on standard error.
 void writeLeftOut(HtmlPage& page);
 
-// Writes the names that bound mode could not tell from calls of routines
-// called without parentheses, each with the annotation that would settle
-// it. Bound mode does not record them yet, and this writes nothing.
+// Writes every unknown name that bound mode reached (one that is neither
+// declared, a routine of the project nor classified by an annotation, and
+// may be a function called without parentheses), at its first use where
+// --check warns about it, with the annotations that would settle it.
 void writeUnknownNames(HtmlPage& page);
 
 }  // namespace memtally

@@ -11,7 +11,7 @@ HtmlPage::HtmlPage(const Analysis& analysis, HtmlRequest request)
     verdict = judgeBudget(&analysis, *this->request.budget);
   }
   bound = readBoundView(analysis);
-  chains = readChains(analysis);
+  chains = readChains(analysis, bound);
   const std::vector<RoutineEntry*>& entries = analysis.table->entries;
   positions_.reserve(entries.size());
   for (size_t i = 0; i < entries.size(); ++i) {
@@ -19,6 +19,10 @@ HtmlPage::HtmlPage(const Analysis& analysis, HtmlRequest request)
   }
   for (size_t i = 0; i < chains.size(); ++i) {
     chainStarts_.emplace(chains[i].from, static_cast<uint32_t>(i));
+  }
+  for (const TaskStack& stack : analysis.taskStacks) {
+    if (stack.start->task == nullptr || !stack.neededBytes) continue;
+    knownStarts_.emplace(stack.start->task, taskStartOf(stack));
   }
 }
 
@@ -32,6 +36,12 @@ std::string HtmlPage::routinePointer(const RoutineEntry& entry) const {
 std::optional<uint32_t> HtmlPage::chainOf(const RoutineEntry& start) const {
   const auto found = chainStarts_.find(&start);
   if (found == chainStarts_.end()) return std::nullopt;
+  return found->second;
+}
+
+std::optional<uint32_t> HtmlPage::knownStartOf(const RoutineEntry& task) const {
+  const auto found = knownStarts_.find(&task);
+  if (found == knownStarts_.end()) return std::nullopt;
   return found->second;
 }
 

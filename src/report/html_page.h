@@ -49,6 +49,10 @@ struct HtmlPage {
     return analysis.stackMargin.given() ? "requiredBytes" : "neededBytes";
   }
 
+  // The position in analysis.taskStacks of the first start of `task`
+  // whose need is known; none when it has none.
+  std::optional<uint32_t> knownStartOf(const RoutineEntry& task) const;
+
   // The position of `stack` in analysis.taskStacks.
   uint32_t taskStartOf(const TaskStack& stack) const {
     return static_cast<uint32_t>(&stack - analysis.taskStacks.data());
@@ -58,6 +62,7 @@ struct HtmlPage {
   // Every routine's position in routine order, which the document keeps.
   std::unordered_map<const RoutineEntry*, uint32_t> positions_;
   std::unordered_map<const RoutineEntry*, uint32_t> chainStarts_;
+  std::unordered_map<const RoutineEntry*, uint32_t> knownStarts_;
 };
 
 // "/NAME/POSITION/MEMBER": the pointer of a member of an array's item;

@@ -39,7 +39,7 @@ void appendExternalCallees(const HtmlPage& page, std::string& out,
   const auto found = page.bound.calls.find(&entry);
   if (found == page.bound.calls.end()) return;
   for (const uint32_t position : found->second) {
-    const PageExternal& external = page.bound.externals[position];
+    const PageName& external = page.bound.externals[position];
     if (!first) out.append(", ");
     first = false;
     out.append("<code>");

@@ -64,7 +64,7 @@ std::vector<Block> chainBlocks(const HtmlPage& page, uint32_t chain) {
   }
   if (listed.external) {
     Block block;
-    const PageExternal& external = page.bound.externals[*listed.external];
+    const PageName& external = page.bound.externals[*listed.external];
     block.label.name(external.name);
     block.bytes = external.bytes.value_or(0);
     std::string pointer = itemPointer("chains", chain, "steps/");

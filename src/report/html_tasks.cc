@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/format.h"
+#include "report/html_lower_bound.h"
 #include "report/html_task_columns.h"
 #include "report/html_writer.h"
 
@@ -167,6 +168,31 @@ void appendShrinkAdvice(HtmlPage& page, const StackAdvice& advice) {
   out.append("</span>.</p>");
 }
 
+// The verdict on an array that cannot be checked. Of a need that is only
+// a lower bound, as --tasks says it: "unchecked: needs at least 38; 7
+// routines without a size below it (Delay, Len, Asc and 4 more)", then the
+// problem unless that is all of it (the array's size and what it must hold
+// are known). Else the problem.
+void appendUnchecked(HtmlPage& page, const TaskStack& stack) {
+  std::string& out = page.out;
+  out.append("<strong class=\"bad\">");
+  if (stack.needAtLeast && stack.neededBytes) {
+    out.append("unchecked</strong>: needs at least ");
+    appendNumber(out, *stack.neededBytes, "neededBytes");
+    if (stack.leftOut != nullptr && !stack.leftOut->empty()) {
+      out.append("; ");
+      appendLeftOutBelow(page, *stack.leftOut, "leftOut");
+    }
+    if (stack.arrayBytes && stack.requiredBytes) return;
+    out.append("; ");
+  } else {
+    out.append("cannot be checked</strong>: ");
+  }
+  out.append("<span data-json=\"problem\">");
+  appendHtmlText(out, stack.problem);
+  out.append("</span>");
+}
+
 void appendVerdict(HtmlPage& page, const TaskStack& stack) {
   std::string& out = page.out;
   out.append("<td>");
@@ -187,11 +213,7 @@ void appendVerdict(HtmlPage& page, const TaskStack& stack) {
       out.append(" bytes");
       break;
     case StackFit::kUnknown:
-      out.append(
-          "<strong class=\"bad\">cannot be checked</strong>: "
-          "<span data-json=\"problem\">");
-      appendHtmlText(out, stack.problem);
-      out.append("</span>");
+      appendUnchecked(page, stack);
       break;
   }
   writeSmallestSafeDeclaration(page, stack);

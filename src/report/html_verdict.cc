@@ -1,6 +1,7 @@
 #include "report/html_verdict.h"
 
 #include "base/format.h"
+#include "report/html_lower_bound.h"
 #include "report/html_writer.h"
 
 namespace memtally {
@@ -88,10 +89,11 @@ void appendStatus(HtmlPage& page) {
       out.append("</code>.");
       return;
     case BoundStatus::kAtLeast:
+      out.append("a lower bound</data>");
+      appendEstimateLeftOut(page);
       out.append(
-          "only a lower bound</data>: <a href=\"#left-out\">what the numbers "
-          "leave out</a> names what lies below it that bound mode cannot "
-          "see.");
+          " <a href=\"#left-out\">What the numbers leave out</a> gives the "
+          "annotation that settles each.");
       return;
   }
 }

@@ -49,7 +49,8 @@ void appendRoutineLink(std::string& out, const RoutineEntry& entry);
 // Appends a number of the page as `<data value="N" data-json="FROM">N</data>`,
 // where FROM says which members of the --json document it equals: a JSON
 // pointer, one relative to the nearest enclosing element whose FROM begins
-// with '/', or such pointers joined by " + " and " - ".
+// with '/', or such pointers and whole numbers joined by " + " and " - "
+// ("count - 3": the names of a count that a list does not show).
 void appendNumber(std::string& out, int64_t value, std::string_view from);
 
 // Appends `<tspan data-json="FROM">N</tspan>`: appendNumber in SVG text.

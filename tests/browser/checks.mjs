@@ -37,10 +37,11 @@ function resolvePointer(doc, pointer) {
 }
 
 // The value of what a number says it equals: pointers, relative ones
-// joined to `base`, added and subtracted left to right.
+// joined to `base`, and whole numbers, added and subtracted left to right.
 export function evaluateFrom(doc, from, base) {
   const tokens = from.split(' ');
   const term = (token) => {
+    if (/^[0-9]+$/.test(token)) return Number(token);
     const pointer = token.startsWith('/') ? token : `${base}/${token}`;
     return resolvePointer(doc, pointer);
   };

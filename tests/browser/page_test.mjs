@@ -21,7 +21,8 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 import { checkNumbers, checkText } from './checks.mjs';
 import { readPage } from './in_page.mjs';
 import {
-  copyExample, writeGeneratedProject, writeIncompleteProject, writeOddProject,
+  copyExample, writeGeneratedProject, writeIncompleteProject, writeNamesProject,
+  writeOddProject,
 } from './projects.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -80,6 +81,8 @@ function makeCases(opts, work) {
   writeOddProject(odd);
   const incomplete = path.join(work, 'incomplete');
   writeIncompleteProject(incomplete);
+  const names = path.join(work, 'names');
+  writeNamesProject(names);
   const small = path.join(work, 'gen-small');
   writeGeneratedProject(opts.generate, small, 6, 50, 11);
   const large = path.join(work, 'gen-large');
@@ -95,6 +98,7 @@ function makeCases(opts, work) {
     { name: 'odd-bound', dir: odd, args: ['--bound', '--budget=300', 'Odd'] },
     { name: 'odd-margin', dir: odd, args: ['--stack-margin=25%', '--budget=1000', 'Odd'] },
     { name: 'odd-incomplete', dir: incomplete, args: ['--bound', '--budget=1000', 'Odd'] },
+    { name: 'names-bound', dir: names, args: ['--bound', '--budget=500', 'Names'] },
     { name: 'generated-small', dir: small, args: ['--budget=2000', 'Gen'] },
     { name: 'generated-small-bound', dir: small, args: ['--bound', 'Gen'] },
     { name: 'generated-large', dir: large, args: ['-u', 'Gen'] },

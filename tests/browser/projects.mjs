@@ -1,6 +1,7 @@
 // The projects the browser test opens pages of: the bundled example, a
 // hand-made one with odd module names, tasks, recursions, annotations and a
-// deep chain, and generated ones.
+// deep chain, one with names outside the project of every kind, and
+// generated ones.
 import fs from 'node:fs';
 import path from 'node:path';
 import { spawnSync } from 'node:child_process';
@@ -119,6 +120,65 @@ export function writeOddProject(dir) {
 export function writeIncompleteProject(dir) {
   writeOddProject(dir);
   fs.appendFileSync(path.join(dir, 'Odd.bxp'), 'Gone.bas\n');
+}
+
+// Names outside the project of every kind, met in an order that mixes
+// them: functions of the system library used without parentheses (Timer,
+// Rnd, Ticks, Counter.Value; Gone only where nothing calls), names value
+// annotations classify (bxOutputHigh, every Register.X), routines with a
+// size (PutPin, Beep) and without (Delay), and a recursion without a depth.
+// Task Worker's array holds more than its need, which is a lower bound.
+const kNamesModule = `Public WorkStack(1 To 90) As Byte
+
+Public Sub Main()
+    Dim T As Single
+    CallTask "Worker", WorkStack
+    T = Timer
+    Call PutPin(bxOutputHigh, 1)
+    Call Helper(3)
+End Sub
+
+Public Sub Helper(ByVal N As Byte)
+    Dim R As Single
+    R = Rnd + Ticks + Register.Spsr + Counter.Value
+    If N > 0 Then
+        Call Helper(N - 1)
+    End If
+    Call Beep(2)
+    Call Delay(0.5)
+End Sub
+
+Public Sub Spare()
+    Dim Y As Integer
+    Y = Ticks + Gone
+End Sub
+
+Public Sub Worker()
+    Dim X As Integer
+    Do
+        X = Tick2 + Counter.Value
+        Call Helper(1)
+    Loop
+End Sub
+`;
+
+// Writes the project Names into `dir`.
+export function writeNamesProject(dir) {
+  fs.mkdirSync(dir, { recursive: true });
+  fs.writeFileSync(path.join(dir, 'Names.bxp'), 'Main.bas\n');
+  fs.writeFileSync(path.join(dir, 'Main.bas'), kNamesModule);
+  fs.writeFileSync(path.join(dir, 'Names.mpp'), [
+    'BasicX Compiler map file', 'Project: Names', '', 'RAM allocated: 90 bytes', '',
+    'FORMAL PARAMETERS', '  Address  Size  Name', '  -------  ----  ----',
+    '      300     1  Main.Helper.N', '',
+    'LOCAL VARIABLES', '  Address  Size  Name', '  -------  ----  ----',
+    '      310     4  Main.Main.T', '      314     4  Main.Helper.R',
+    '      318     2  Main.Worker.X', '      320     2  Main.Spare.Y', '',
+    'CODE MEMORY', '  Address  Size  Name', '  -------  ----  ----',
+    '        0    10  Main.Main', '',
+  ].join('\n'));
+  fs.writeFileSync(path.join(dir, 'Names.mta'),
+                   'value bxOutputHigh\nvalue Register\nstack PutPin 4\nstack Beep 20\n');
 }
 
 // Writes a generated project Gen of `modules` modules of `perModule`
