@@ -365,9 +365,11 @@ void writeDotReport(Console& console, const Analysis& analysis,
   appendDotString(
       graph.text,
       analysis.projectFile +
-          (total ? ": estimate " + std::string(atLeast ? "at least " : "") +
-                       decimal(*total) + " bytes"
-                 : ": no estimate"));
+          (!total ? std::string(": no estimate")
+           : estimateWrapped(analysis)
+               ? std::string(": estimate more than 4294967295 bytes")
+               : ": estimate " + std::string(atLeast ? "at least " : "") +
+                     decimal(*total) + " bytes"));
   graph.text += ";\n  labelloc=t;\n  node [shape=box];\n";
   appendClusters(graph, analysis);
   if (analysis.boundMode) appendExternals(graph, analysis);
