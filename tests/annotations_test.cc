@@ -153,7 +153,8 @@ TEST(AnnotationsTest, AStackLineOnTheTopRoutineOrATaskIsUsed) {
   const testing::MemoryRun result =
       testing::runInMemory({"--bound", "--check", "--json", "P"}, files);
   EXPECT_EQ(result.err, "");
-  EXPECT_NE(result.out.find("\"totalBytes\": 26,\n    \"bound\": \"bounded\""),
+  EXPECT_NE(result.out.find("\"totalBytes\": 26,\n    \"wrapped\": false,\n    "
+                            "\"bound\": \"bounded\""),
             std::string::npos)
       << result.out;
   EXPECT_EQ(result.out.find("\"used\": false"), std::string::npos);

@@ -34,9 +34,9 @@ TEST(BudgetTest, EstimateAboveTheBudgetAndUnknownEstimatesFail) {
        "checked.\n"},
       // A wrapped total fails the gate, however small it came out.
       {10, 100, 2,
-       "Estimated RAM use of 10 bytes against the budget of 100 bytes cannot "
-       "be checked: the estimate exceeds 4294967295 bytes and wrapped "
-       "around.\n",
+       "Estimated RAM use of more than 4294967295 bytes against the budget "
+       "of 100 bytes cannot be checked: the estimate exceeds 4294967295 "
+       "bytes and wrapped around.\n",
        true},
   };
   for (const Case& c : cases) {

@@ -283,9 +283,11 @@ TEST(ChainListingTest, BoundModeRaisedAnnotationStaysAFrameWhenTotalsWrap) {
                "stack Y 9\n"));
   EXPECT_EQ(chains,
             "This total wrapped around 4294967295 bytes: it bounds nothing.\n"
-            "\nDeepest call chain from Prog.Main (24 bytes):\n"
+            "\nDeepest call chain from Prog.Main (more than 4294967295 "
+            "bytes):\n"
             "  Prog.Main                           15 + 0 + 0 = 15\n"
-            "  Prog.Y                               9 + 4294967287 + 0 = 0\n"
+            "  Prog.Y                               9 + 4294967287 + 0 = more "
+            "than 4294967295\n"
             "  Prog.Leaf                            9 + 0 + 0 = 9\n");
 }
 

@@ -269,13 +269,16 @@ TEST(JsonReportTest, BoundModeSaysEveryBoundAndWhatItCameFrom) {
            "\"memtally\": \"0.7\",\n  \"mode\": \"bound\",\n"
            "  \"annotationFile\": \"P.mta\",\n",
            // Main: 15 and the larger of Digits (3 x 11) and Blink (9 + 12).
-           "\"totalBytes\": 48,\n    \"bound\": \"bounded\",\n"
+           "\"totalBytes\": 48,\n    \"wrapped\": false,\n"
+           "    \"bound\": \"bounded\",\n"
            "    \"leftOut\": null\n  },",
            "\"name\": \"A.Blink\"",
-           "\"totalBytes\": 21,\n      \"bound\": \"bounded\",\n"
+           "\"totalBytes\": 21,\n      \"wrapped\": false,\n"
+           "      \"bound\": \"bounded\",\n"
            "      \"worstCallee\": null,\n      \"worstExternal\": \"Delay\",\n"
            "      \"recursion\": null,",
-           "\"totalBytes\": 33,\n      \"bound\": \"bounded\",\n"
+           "\"totalBytes\": 33,\n      \"wrapped\": false,\n"
+           "      \"bound\": \"bounded\",\n"
            "      \"worstCallee\": null,\n      \"worstExternal\": null,\n"
            "      \"recursion\": 0,",
            "\"routine\": \"A.Worker\",\n      \"stackBytes\": 24,\n"
@@ -293,6 +296,7 @@ TEST(JsonReportTest, BoundModeSaysEveryBoundAndWhatItCameFrom) {
            "        \"countsComplete\": true\n      },\n"
            "      \"spareBytes\": null,\n      \"fits\": null,",
            "\"from\": \"A.Main\",\n      \"totalBytes\": 48,\n"
+           "      \"wrapped\": false,\n"
            "      \"bound\": \"bounded\",\n      \"steps\": [\n"
            "        {\"kind\": \"frame\", \"routine\": \"A.Main\", "
            "\"overheadBytes\": 15, \"paramBytes\": 0, \"localBytes\": 0, "

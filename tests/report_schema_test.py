@@ -53,7 +53,7 @@ def add_map_only_routine(document):
         "kind": "sub", "private": False, "defined": False, "task": False,
         "file": None, "line": None, "paramBytes": 4, "localBytes": 0,
         "reached": False, "overheadBytes": 0, "calleeBytes": 0,
-        "totalBytes": 0, "worstCallee": None, "calls": [], "cutCalls": [],
+        "totalBytes": 0, "wrapped": False, "worstCallee": None, "calls": [], "cutCalls": [],
         "callers": []})
     document["unused"].append("Serial.Spare")
 

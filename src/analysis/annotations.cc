@@ -6,47 +6,16 @@
 #include <memory>
 #include <unordered_map>
 
+#include "analysis/annotation_names.h"
 #include "analysis/recursion_depths.h"
 #include "base/chars.h"
 #include "base/escape.h"
 #include "base/fatal.h"
 #include "base/format.h"
 #include "base/options.h"
-#include "scan/module_qualifiers.h"
 
 namespace memtally {
 namespace {
-
-// The routines of the project that an annotation's name means, in routine
-// order: for `Module.Routine` the routines of that name in the modules
-// whose last path component is Module, as `qualified` indexes them, for a
-// bare name those of every module.
-std::vector<RoutineEntry*> routinesNamed(const RoutineTable& table,
-                                         const ModuleQualifiers& qualified,
-                                         std::string_view name) {
-  std::vector<RoutineEntry*> found;
-  const size_t dot = name.rfind('.');
-  if (dot != std::string_view::npos) {
-    for (const RoutineEntry* entry :
-         qualified.findAll(name.substr(0, dot), name.substr(dot + 1))) {
-      if ((entry->flags & ROUTINE_DEFINED) != 0) {
-        found.push_back(table.entries[entry->position]);
-      }
-    }
-    std::sort(found.begin(), found.end(),
-              [](const RoutineEntry* a, const RoutineEntry* b) {
-                return a->position < b->position;
-              });
-    return found;
-  }
-  const RoutineRun* run = findRun(table, name);
-  if (run == nullptr) return found;
-  for (uint32_t i = run->begin; i < run->end; ++i) {
-    RoutineEntry* entry = table.entries[i];
-    if ((entry->flags & ROUTINE_DEFINED) != 0) found.push_back(entry);
-  }
-  return found;
-}
 
 // Warns about annotation `annotation` of the file that it changes nothing.
 void warnStale(Analysis& analysis, const Annotation& annotation,
@@ -68,12 +37,10 @@ enum class Need {
 class Resolver {
  public:
   Resolver(Analysis& analysis, int options)
-      : analysis_(analysis), bound_(analysis.bound), options_(options) {
-    for (const auto& [module, routines] : analysis.table->modules) {
-      qualified_.add(module);
-    }
-    qualified_.indexRoutines(*analysis.table);
-  }
+      : analysis_(analysis),
+        bound_(analysis.bound),
+        options_(options),
+        names_(*analysis.table) {}
 
   // Applies the calls annotations first, so that a stack annotation can
   // name an external routine that only an annotation calls, and the value
@@ -104,29 +71,24 @@ class Resolver {
   // For Module.Routine that names no routine of the project (Module names
   // no module, or none that defines Routine) while routines of the project
   // are named Routine: "; A.Routine is" naming them. Empty otherwise.
-  std::string meantInstead(std::string_view name) const {
+  std::string meantInstead(std::string_view name) {
     const size_t dot = name.rfind('.');
     if (dot == std::string_view::npos) return {};
-    std::vector<const RoutineEntry*> meant;
-    for (const RoutineEntry* entry :
-         routinesNamed(*analysis_.table, qualified_, name.substr(dot + 1))) {
-      meant.push_back(entry);
-    }
-    if (meant.empty()) return {};
-    return "; " + firstNames(meant, 3, LastJoin::kAnd) +
-           (meant.size() == 1 ? " is" : " are");
+    const RoutineCount& meant = names_.named(name.substr(dot + 1)).all;
+    if (meant.count == 0) return {};
+    return "; " + meant.names(LastJoin::kAnd) +
+           (meant.count == 1 ? " is" : " are");
   }
 
-  // The routine of the project `name` means; null, with an error when
-  // several modules define it and, unless `need` is kAny, when none does.
+  // The routine of the project that `name` means of `found`, the routines
+  // it may mean; null, with an error when there are several and, unless
+  // `need` is kAny, when there are none.
   RoutineEntry* routine(uint32_t line, const AnnotatedName& name, Need need,
-                        bool* ambiguous = nullptr) {
-    const std::vector<RoutineEntry*> found =
-        routinesNamed(*analysis_.table, qualified_, name.text);
-    if (found.size() == 1) return found.front();
-    if (found.size() > 1) {
+                        const RoutineCount& found, bool* ambiguous = nullptr) {
+    if (found.count == 1) return found.first.front();
+    if (found.count > 1) {
       fail(line, name,
-           name.text + " is defined by several modules (" + firstNames(found) +
+           name.text + " is defined by several modules (" + found.names() +
                "); name one as Module.Routine");
       if (ambiguous != nullptr) *ambiguous = true;
     } else if (need != Need::kAny) {
@@ -139,6 +101,20 @@ class Resolver {
                     : ""));
     }
     return nullptr;
+  }
+
+  RoutineEntry* routine(uint32_t line, const AnnotatedName& name, Need need,
+                        bool* ambiguous = nullptr) {
+    return routine(line, name, need, names_.named(name.text).all, ambiguous);
+  }
+
+  // Whether `name` is a bare name that the sources use outside the project:
+  // in a module that cannot call the Private routine of another module that
+  // it names, it is no call of that routine. Such a name is the routine
+  // outside the project; Module.Routine names the Private one.
+  bool usedOutside(const AnnotatedName& name) const {
+    return name.text.find('.') == std::string::npos &&
+           bound_.externals.find(name.text).has_value();
   }
 
   // Whether the name outside the project that an annotation gives may
@@ -194,7 +170,7 @@ class Resolver {
   ByName stackByName_;  // the stack annotations of names outside the project
   ByName valueByName_;
   std::vector<AnnotationError> errors_;
-  ModuleQualifiers qualified_;  // the modules' routines, by last component
+  AnnotationNames names_;  // what the names mean, each looked up once
 };
 
 void Resolver::applyCalls(uint32_t index) {
@@ -207,7 +183,8 @@ void Resolver::applyCalls(uint32_t index) {
   for (const AnnotatedName& name : annotation.callees) {
     bool ambiguous = false;
     RoutineEntry* callee =
-        routine(annotation.line, name, Need::kAny, &ambiguous);
+        routine(annotation.line, name, Need::kAny,
+                names_.calledFrom(caller->moduleName(), name.text), &ambiguous);
     if (ambiguous) continue;
     if (callee != nullptr) {
       if (addCall(*analysis_.table, caller, callee, withCallers)) {
@@ -230,7 +207,9 @@ void Resolver::applyStack(uint32_t index) {
   const Annotation& annotation = bound_.annotations[index];
   bool ambiguous = false;
   RoutineEntry* entry =
-      routine(annotation.line, annotation.name, Need::kAny, &ambiguous);
+      usedOutside(annotation.name)
+          ? nullptr
+          : routine(annotation.line, annotation.name, Need::kAny, &ambiguous);
   if (ambiguous) return;
   if (entry != nullptr) {
     if (claim(bound_.stackOf, *entry, index)) {
@@ -267,7 +246,7 @@ void Resolver::applyDepth(uint32_t index) {
 void Resolver::applyValue(uint32_t index) {
   const Annotation& annotation = bound_.annotations[index];
   const std::string& name = annotation.name.text;
-  if (!routinesNamed(*analysis_.table, qualified_, name).empty()) {
+  if (!usedOutside(annotation.name) && names_.named(name).all.count != 0) {
     fail(annotation.line, annotation.name,
          name +
              " is a routine of the project; a value annotation names what "

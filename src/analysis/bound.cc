@@ -1,6 +1,7 @@
 #include "analysis/bound.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "analysis/analysis.h"
@@ -8,6 +9,7 @@
 #include "analysis/bound_reach.h"
 #include "analysis/computation_warnings.h"
 #include "analysis/requirement.h"
+#include "analysis/round_needs.h"
 #include "base/format.h"
 
 namespace memtally {
@@ -87,17 +89,65 @@ class BoundComputation {
       : analysis_(analysis),
         bound_(analysis.bound),
         graph_(graph),
-        component_(graph.size(), kUnvisited) {}
+        component_(graph.size(), kUnvisited),
+        whole_(graph.size(), kUnvisited) {}
 
-  // Lets the calls of a stack-annotated routine into its own recursion of
-  // the whole graph, `wholeComponents`, through no more.
-  void setWholeComponents(std::vector<uint32_t> wholeComponents) {
-    whole_ = std::move(wholeComponents);
-  }
+  // By node: its recursion of the whole graph, as the walk completed them.
   const std::vector<uint32_t>& whole() const { return whole_; }
 
+  // Every call but a stack-annotated routine's into its own recursion of
+  // the whole graph, which the annotation closes.
   bool keep(uint32_t caller, uint32_t callee) const {
     return countsCall(graph_, whole_, caller, callee);
+  }
+
+  // Completes `members`, a recursion of the whole graph (or a routine in
+  // none), after every one it calls.
+  void completeWhole(const std::vector<uint32_t>& members) {
+    const uint32_t id = wholeCount_++;
+    bool closed = false;
+    for (const uint32_t member : members) {
+      whole_[member] = id;
+      closed = closed || isAnnotated(member);
+    }
+    if (closed) {
+      closeRecursion(members);
+    } else {
+      complete(members);
+    }
+  }
+
+ private:
+  bool isAnnotated(uint32_t node) const {
+    return (graph_.nodes[node]->flags & ROUTINE_STACK_ANNOTATED) != 0;
+  }
+
+  // Completes a recursion of the whole graph (or a routine) that stack
+  // annotations close, part by part: first what one round through it
+  // needs below each annotated member, then those members, then the rest.
+  void closeRecursion(const std::vector<uint32_t>& members) {
+    if (!rounds_) {
+      partWalk_ = std::make_unique<ComponentWalk>(graph_.size());
+      rounds_ = std::make_unique<RoundNeeds>(graph_, bound_, whole_);
+    }
+    std::vector<std::vector<uint32_t>> parts;
+    partWalk_->run(
+        graph_, members,
+        [&](uint32_t caller, uint32_t callee) {
+          return whole_[callee] == whole_[caller] && keep(caller, callee);
+        },
+        [&](const std::vector<uint32_t>& part) { parts.push_back(part); });
+    for (const std::vector<uint32_t>& part : parts) {
+      if (!isAnnotated(part.front())) rounds_->take(part, depthOf(part));
+    }
+    for (const std::vector<uint32_t>& part : parts) {
+      if (isAnnotated(part.front())) {
+        completeAnnotated(part.front(), rounds_->below(part.front()));
+      }
+    }
+    for (const std::vector<uint32_t>& part : parts) {
+      if (!isAnnotated(part.front())) complete(part);
+    }
   }
 
   void complete(const std::vector<uint32_t>& members) {
@@ -110,7 +160,6 @@ class BoundComputation {
     }
   }
 
- private:
   bool callsItself(uint32_t node) const {
     for (uint32_t i = graph_.callStart[node]; i < graph_.callStart[node + 1];
          ++i) {
@@ -162,45 +211,78 @@ class BoundComputation {
     entry.step = step;
   }
 
-  // A routine in no recursion: its frame and the largest total it calls,
-  // or its stack annotation when that is no less.
+  // A routine in no recursion: its frame and the largest total it calls.
   void completeRoutine(uint32_t node) {
     RoutineEntry& entry = *graph_.nodes[node];
     Largest largest;
     takeCalls(node, component_[node], largest);
-    const uint64_t needed = frameOf(entry) + largest.bytes;
-    if ((entry.flags & ROUTINE_STACK_ANNOTATED) == 0) {
-      store(entry, needed, largest,
-            worseStatus(largest.status, ownStatus(entry)), StepKind::kFrame);
-      return;
-    }
+    store(entry, frameOf(entry) + largest.bytes, largest,
+          worseStatus(largest.status, ownStatus(entry)), StepKind::kFrame);
+  }
+
+  // A stack-annotated routine: its annotation, when its need is no more.
+  // The need is its frame and the largest total it calls outside its
+  // recursion, or `round`, what one round through the recursion needs
+  // below it, when that is more; a need that wrapped, here or anywhere
+  // below, exceeds every annotation. A need above the annotation is
+  // counted instead, as a lower bound when the annotation closed a
+  // recursion, which nothing closes now.
+  void completeAnnotated(uint32_t node, std::optional<uint64_t> round) {
+    RoutineEntry& entry = *graph_.nodes[node];
+    component_[node] = components_++;
+    Largest largest;
+    takeCalls(node, component_[node], largest);
+    const uint64_t frame = frameOf(entry);
+    const uint64_t outside =
+        largest.wrapped ? kBeyond32Bits
+                        : std::min(kBeyond32Bits, frame + largest.bytes);
+    const uint64_t inner = round ? addNeeds(frame, *round) : 0;
     const Annotation& annotation =
         bound_.annotations[bound_.stackOf.at(&entry)];
-    if (annotation.value >= needed) {
+    if (std::max(outside, inner) <= annotation.value) {
       store(entry, annotation.value, Largest{}, BoundStatus::kBounded,
             StepKind::kStackAnnotation);
       return;
     }
-    store(entry, needed, largest,
-          worseStatus(worseStatus(BoundStatus::kBounded, largest.status),
-                      ownStatus(entry)),
-          StepKind::kFrame);
-    // A need that wrapped says nothing; the wrap is its own warning.
-    if (!entry.wrapReached) warnBelow(annotation, entry, needed);
+    entry.flags |= ROUTINE_ANNOTATION_BELOW;
+    const BoundStatus status =
+        round ? BoundStatus::kAtLeast
+              : worseStatus(worseStatus(BoundStatus::kBounded, largest.status),
+                            ownStatus(entry));
+    if (outside >= inner) {
+      store(entry, frame + largest.bytes, largest, status, StepKind::kFrame);
+    } else {
+      // One step of the chains: what lies below it in its recursion is no
+      // chain of calls.
+      store(entry, inner, Largest{}, status, StepKind::kStackAnnotation);
+    }
+    warnBelow(annotation, entry, std::max(outside, inner), round.has_value());
   }
 
   void warnBelow(const Annotation& annotation, const RoutineEntry& entry,
-                 uint64_t needed) {
-    analysis_.warnings.add(
-        WarningSource::kAnnotations, 0, bound_.annotationFile,
-        {annotation.line, annotation.name.column},
-        WarningKind::kAnnotationBelow,
-        std::string(entry.fullName) + " needs at least " +
-            decimal(static_cast<uint32_t>(needed)) +
-            " bytes (its frame and the largest total it calls outside its "
-            "recursion), more than the " +
-            decimal(annotation.value) + " this annotation gives; " +
-            decimal(static_cast<uint32_t>(needed)) + " is counted");
+                 uint64_t needed, bool recursion) {
+    const bool wrapped = needed > UINT32_MAX;
+    const std::string need =
+        wrapped ? "more than 4294967295"
+                : "at least " + decimal(static_cast<uint32_t>(needed));
+    std::string text =
+        std::string(entry.fullName) + " needs " + need + " bytes (" +
+        (recursion ? "its frame and the deepest its calls need, once round "
+                     "its recursion without calling it again, or outside it"
+                   : "its frame and the largest total it calls outside its "
+                     "recursion") +
+        "), more than the " + decimal(annotation.value) +
+        " this annotation gives; " +
+        (wrapped ? std::string("that need is counted and wraps around")
+                 : decimal(static_cast<uint32_t>(needed)) + " is counted");
+    if (recursion && !wrapped) {
+      text +=
+          ", as a lower bound: the annotation no longer closes the recursion";
+    }
+    analysis_.warnings.add(WarningSource::kAnnotations, 0,
+                           bound_.annotationFile,
+                           {annotation.line, annotation.name.column},
+                           WarningKind::kAnnotationBelow, std::move(text));
   }
 
   // The depth annotated on a member of the recursion, the first in routine
@@ -233,6 +315,7 @@ class BoundComputation {
     const bool frameWrapped = largestFrame > UINT32_MAX;
     const uint64_t total = depth * (largestFrame & UINT32_MAX) + largest.bytes;
     recursion.largestFrame = static_cast<uint32_t>(largestFrame);
+    recursion.largestFrameWrapped = frameWrapped;
     recursion.outsideBytes = largest.bytes;
     recursion.worstOutside = largest.routine;
     recursion.totalBytes = static_cast<uint32_t>(total);
@@ -257,6 +340,10 @@ class BoundComputation {
   std::vector<uint32_t> component_;  // by node: its component, as completed
   std::vector<uint32_t> whole_;      // by node: its component in the whole
   uint32_t components_ = 0;
+  uint32_t wholeCount_ = 0;
+  // Made for the first recursion that stack annotations close.
+  std::unique_ptr<ComponentWalk> partWalk_;
+  std::unique_ptr<RoundNeeds> rounds_;
 };
 
 // The roots of bound mode's walk: the top routine, then every task.
@@ -291,16 +378,10 @@ void computeBound(Analysis& analysis, RoutineEntry* top, uint32_t topOverhead) {
   const BoundGraph graph = buildBoundGraph(*analysis.table, bound.externals);
   const std::vector<uint32_t> roots = rootsOf(graph, top);
   BoundComputation computation(analysis, graph);
-  if (!bound.stackOf.empty()) {
-    computation.setWholeComponents(wholeComponents(graph, roots));
-  }
   strongComponents(
-      graph, roots,
-      [&](uint32_t caller, uint32_t callee) {
-        return computation.keep(caller, callee);
-      },
+      graph, roots, [](uint32_t, uint32_t) { return true; },
       [&](const std::vector<uint32_t>& members) {
-        computation.complete(members);
+        computation.completeWhole(members);
       });
   for (const RoutineEntry* entry : analysis.table->entries) {
     if ((entry->flags & ROUTINE_TASK) != 0) analysis.tasks.push_back(entry);

@@ -38,8 +38,9 @@ inline BoundStatus worseStatus(BoundStatus a, BoundStatus b) {
 struct Recursion {
   std::vector<const RoutineEntry*> members;  // in routine order
   std::optional<uint32_t> depth;             // annotated; none: counted as 1
-  uint32_t largestFrame = 0;  // the largest overhead + params + locals
-  uint32_t outsideBytes = 0;  // the largest total of a call leaving it
+  uint32_t largestFrame = 0;         // the largest overhead + params + locals
+  bool largestFrameWrapped = false;  // it exceeded 32 bits and wrapped
+  uint32_t outsideBytes = 0;         // the largest total of a call leaving it
   // The routine whose total gave outsideBytes; null when that was an
   // external routine's or nothing left the recursion.
   const RoutineEntry* worstOutside = nullptr;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "routines/routine_table.h"
@@ -47,64 +48,98 @@ inline bool countsCall(const BoundGraph& graph,
   return whole[caller] != whole[callee];
 }
 
-// Finds the strongly connected components of the part of `graph` that
-// `roots` reach over the calls `keep(caller, callee)` lets through, and
-// hands each, its nodes in ascending order, to `done` as it completes: a
-// component after every component it calls. The walk keeps its own stack,
-// so any depth of calls is safe.
-template <typename Keep, typename Done>
-void strongComponents(const BoundGraph& graph,
-                      const std::vector<uint32_t>& roots, Keep keep,
-                      Done done) {
+// The walk that finds strongly connected components, its arrays made once
+// for a graph of `nodes` nodes: walks over parts of the graph that share no
+// node may share them.
+class ComponentWalk {
+ public:
+  explicit ComponentWalk(uint32_t nodes)
+      : order_(nodes, kUnvisited), low_(nodes), onStack_(nodes, 0) {}
+
+  // Finds the strongly connected components of the part of `graph` that
+  // `roots` reach over the calls `keep(caller, callee)` lets through, and
+  // hands each, its nodes in ascending order, to `done` as it completes: a
+  // component after every component it calls. A node an earlier walk
+  // reached is no root and no callee. The walk keeps its own stack, so any
+  // depth of calls is safe.
+  template <typename Keep, typename Done>
+  void run(const BoundGraph& graph, const std::vector<uint32_t>& roots,
+           Keep keep, Done done);
+
+ private:
   struct Step {
     uint32_t node;
     uint32_t next;  // the position of its next call in graph.callees
   };
-  std::vector<uint32_t> order(graph.size(), kUnvisited);
-  std::vector<uint32_t> low(graph.size());
-  std::vector<char> onStack(graph.size(), 0);
-  std::vector<uint32_t> stack;
-  std::vector<Step> path;
-  std::vector<uint32_t> members;
-  uint32_t counter = 0;
-  const auto visit = [&](uint32_t node) {
-    order[node] = low[node] = counter++;
-    onStack[node] = 1;
-    stack.push_back(node);
-    path.push_back({node, graph.callStart[node]});
-  };
+
+  void visit(const BoundGraph& graph, uint32_t node) {
+    order_[node] = low_[node] = counter_++;
+    onStack_[node] = 1;
+    stack_.push_back(node);
+    path_.push_back({node, graph.callStart[node]});
+  }
+
+  // Takes the component whose first node is `node` off the stack into
+  // members_.
+  void popComponent(uint32_t node) {
+    members_.clear();
+    uint32_t member;
+    do {
+      member = stack_.back();
+      stack_.pop_back();
+      onStack_[member] = 0;
+      members_.push_back(member);
+    } while (member != node);
+    std::sort(members_.begin(), members_.end());
+  }
+
+  std::vector<uint32_t> order_;
+  std::vector<uint32_t> low_;
+  std::vector<char> onStack_;
+  std::vector<uint32_t> stack_;
+  std::vector<Step> path_;
+  std::vector<uint32_t> members_;
+  uint32_t counter_ = 0;
+};
+
+template <typename Keep, typename Done>
+void ComponentWalk::run(const BoundGraph& graph,
+                        const std::vector<uint32_t>& roots, Keep keep,
+                        Done done) {
   for (const uint32_t root : roots) {
-    if (order[root] != kUnvisited) continue;
-    visit(root);
-    while (!path.empty()) {
-      const uint32_t node = path.back().node;
-      if (path.back().next < graph.callStart[node + 1]) {
-        const uint32_t callee = graph.callees[path.back().next++];
+    if (order_[root] != kUnvisited) continue;
+    visit(graph, root);
+    while (!path_.empty()) {
+      const uint32_t node = path_.back().node;
+      if (path_.back().next < graph.callStart[node + 1]) {
+        const uint32_t callee = graph.callees[path_.back().next++];
         if (!keep(node, callee)) continue;
-        if (order[callee] == kUnvisited) {
-          visit(callee);
-        } else if (onStack[callee] != 0) {
-          low[node] = std::min(low[node], order[callee]);
+        if (order_[callee] == kUnvisited) {
+          visit(graph, callee);
+        } else if (onStack_[callee] != 0) {
+          low_[node] = std::min(low_[node], order_[callee]);
         }
         continue;
       }
-      path.pop_back();
-      if (!path.empty()) {
-        low[path.back().node] = std::min(low[path.back().node], low[node]);
+      path_.pop_back();
+      if (!path_.empty()) {
+        low_[path_.back().node] = std::min(low_[path_.back().node], low_[node]);
       }
-      if (low[node] != order[node]) continue;
-      members.clear();
-      uint32_t member;
-      do {
-        member = stack.back();
-        stack.pop_back();
-        onStack[member] = 0;
-        members.push_back(member);
-      } while (member != node);
-      std::sort(members.begin(), members.end());
-      done(members);
+      if (low_[node] != order_[node]) continue;
+      popComponent(node);
+      done(std::as_const(members_));
     }
   }
+}
+
+// Finds the strongly connected components of the part of `graph` that
+// `roots` reach over the calls `keep(caller, callee)` lets through, as
+// ComponentWalk::run does.
+template <typename Keep, typename Done>
+void strongComponents(const BoundGraph& graph,
+                      const std::vector<uint32_t>& roots, Keep keep,
+                      Done done) {
+  ComponentWalk(graph.size()).run(graph, roots, keep, done);
 }
 
 // The strongly connected components of the whole part of `graph` that

@@ -32,9 +32,12 @@ class Followed {
       : graph_(graph), whole_(whole) {}
 
   // Whether the walk goes from `caller` on to `callee`: none of the calls
-  // of a routine whose stack annotation gives its total.
+  // of a routine whose stack annotation gives its total, every call of one
+  // whose annotation is below its need, which it counts instead.
   bool operator()(uint32_t caller, uint32_t callee) const {
-    return graph_.nodes[caller]->step != StepKind::kStackAnnotation &&
+    const RoutineEntry& entry = *graph_.nodes[caller];
+    if ((entry.flags & ROUTINE_ANNOTATION_BELOW) != 0) return true;
+    return entry.step != StepKind::kStackAnnotation &&
            countsCall(graph_, whole_, caller, callee);
   }
 
@@ -52,7 +55,11 @@ class Followed {
   // are calls it makes.
   template <typename Use>
   void forNames(uint32_t node, const ExternalCalls& externals, Use use) const {
-    if (graph_.nodes[node]->step == StepKind::kStackAnnotation) return;
+    const RoutineEntry& entry = *graph_.nodes[node];
+    if (entry.step == StepKind::kStackAnnotation &&
+        (entry.flags & ROUTINE_ANNOTATION_BELOW) == 0) {
+      return;
+    }
     const CallsByCaller& names = graph_.externals;
     for (uint32_t i = names.start[node]; i < names.start[node + 1]; ++i) {
       use(names.routines[i], externals.calls()[names.calls[i]].site);
@@ -105,6 +112,7 @@ std::vector<char> walkRoots(BoundFacts& bound, const BoundGraph& graph,
 
 // Clears what the computation stored on a routine nothing reaches.
 void forgetFigures(RoutineEntry& entry) {
+  entry.flags &= ~ROUTINE_ANNOTATION_BELOW;
   entry.invocationOverhead = 0;
   entry.calleeBytes = 0;
   entry.totalBytes = 0;

@@ -69,12 +69,22 @@ std::vector<ListedChain> listChains(const Analysis& analysis) {
   return chains;
 }
 
+namespace {
+
+// Whether the frame of `step` with `overhead` exceeds 32 bits.
+bool frameWraps(const RoutineEntry& step, uint32_t overhead) {
+  return uint64_t{overhead} + step.paramBytes + step.localBytes > UINT32_MAX;
+}
+
+}  // namespace
+
 StepFigures stepFigures(const Analysis& analysis, const RoutineEntry& step,
                         bool first) {
   StepFigures figures;
   if (!analysis.boundMode) {
     figures.overhead = step.invocationOverhead;
     figures.bytes = frameBytes(step);
+    figures.wrapped = frameWraps(step, figures.overhead);
     return figures;
   }
   // The top routine's total holds its own frame's extra bytes. Only its own
@@ -88,16 +98,23 @@ StepFigures stepFigures(const Analysis& analysis, const RoutineEntry& step,
       figures.depth = figures.recursion->depth.value_or(1);
       figures.extra = extra;
       figures.bytes = figures.depth * figures.recursion->largestFrame + extra;
+      figures.wrapped =
+          figures.recursion->largestFrameWrapped ||
+          uint64_t{figures.depth} * figures.recursion->largestFrame + extra >
+              UINT32_MAX;
       return figures;
     case StepKind::kStackAnnotation:
       figures.extra = extra;
       figures.bytes = step.totalBytes - held + extra;
+      // Only a round through a recursion above its annotation can wrap.
+      figures.wrapped = step.totalWrapped;
       return figures;
     case StepKind::kFrame:
       break;
   }
   figures.overhead = first ? step.invocationOverhead : kCalleeOverhead;
   figures.bytes = figures.overhead + step.paramBytes + step.localBytes;
+  figures.wrapped = frameWraps(step, figures.overhead);
   return figures;
 }
 

@@ -56,6 +56,9 @@ struct StepFigures {
   // the top routine's own frame holds beyond a call's (6 for main); else 0.
   uint32_t extra = 0;
   uint32_t bytes = 0;  // the step's share of the chain's total, modulo 2^32
+  // The share, or the largest frame of its recursion, exceeded 4294967295
+  // bytes and wrapped around.
+  bool wrapped = false;
 };
 
 // The figures of `step`, the chain's first step when `first` is set: in

@@ -40,8 +40,10 @@ namespace {
 constexpr std::string_view kCannotCheckEstimate =
     "The estimate cannot be checked: ";
 
-// "Estimated RAM use of [at least ]N bytes".
-std::string estimateText(uint32_t total, bool atLeast) {
+// "Estimated RAM use of [at least ]N bytes", or of more than 4294967295
+// bytes when the total `wrapped` around: never the number it wrapped to.
+std::string estimateText(uint32_t total, bool atLeast, bool wrapped = false) {
+  if (wrapped) return "Estimated RAM use of more than 4294967295 bytes";
   return "Estimated RAM use of " + std::string(atLeast ? "at least " : "") +
          decimal(total) + " bytes";
 }
@@ -131,7 +133,7 @@ BudgetVerdict judgeEstimate(std::optional<uint32_t> total, bool atLeast,
     const size_t count = verdict.reasons.size();
     verdict.lines.push_back(
         {MessageKind::kBudgetUnchecked,
-         estimateText(*total, atLeast) + " against " + limit +
+         estimateText(*total, atLeast, wrapped) + " against " + limit +
              " cannot be checked: " +
              (inline_ ? escapedText(first.text)
                       : decimal(count) + (count == 1 ? " reason follows"

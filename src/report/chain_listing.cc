@@ -21,6 +21,19 @@ void appendName(std::string& out, std::string_view name) {
   out.push_back(' ');
 }
 
+// A need that exceeded 32 bits is never shown as the number it wrapped to.
+constexpr std::string_view kBeyond = "more than 4294967295";
+
+// `bytes`, or kBeyond when they `wrapped`.
+void appendNeed(std::string& out, uint32_t bytes, bool wrapped,
+                size_t width = 0) {
+  if (wrapped) {
+    out.append(kBeyond);
+  } else {
+    appendUnsigned(out, bytes, width);
+  }
+}
+
 // "  NAME overhead + params + locals = frame".
 void appendFrame(std::string& out, const RoutineEntry& step,
                  const StepFigures& figures) {
@@ -31,7 +44,7 @@ void appendFrame(std::string& out, const RoutineEntry& step,
   out.append(" + ");
   appendUnsigned(out, step.localBytes);
   out.append(" = ");
-  appendUnsigned(out, figures.bytes);
+  appendNeed(out, figures.bytes, figures.wrapped);
   out.push_back('\n');
 }
 
@@ -42,7 +55,7 @@ void appendExtra(std::string& out, const StepFigures& figures) {
   out.append(" + ");
   appendUnsigned(out, figures.extra);
   out.append(" = ");
-  appendUnsigned(out, figures.bytes);
+  appendNeed(out, figures.bytes, figures.wrapped);
 }
 
 // "    of A, B, C and 2 more": the members of a recursion of several.
@@ -60,25 +73,28 @@ void appendRecursion(std::string& out, const RoutineEntry& step,
   appendName(out, std::string(step.fullName) + " (recursion)");
   appendUnsigned(out, figures.depth, 2);
   out.append(" x ");
-  appendUnsigned(out, recursion.largestFrame);
+  appendNeed(out, recursion.largestFrame, recursion.largestFrameWrapped);
   if (figures.extra != 0) {
     out.append(" + ");
     appendUnsigned(out, figures.extra);
   }
   out.append(" = ");
-  appendUnsigned(out, figures.bytes);
+  appendNeed(out, figures.bytes, figures.wrapped);
   if (!recursion.depth) out.append("  (depth unknown: counted once)");
   out.push_back('\n');
   if (recursion.members.size() > 1) appendMembers(out, recursion);
 }
 
-// "  NAME  bytes (stack annotation)".
+// "  NAME  bytes (stack annotation)", or the round through its recursion
+// that the routine needs above its annotation.
 void appendAnnotated(std::string& out, const RoutineEntry& step,
                      const StepFigures& figures) {
   appendName(out, step.fullName);
-  appendUnsigned(out, figures.bytes - figures.extra, 2);
+  appendNeed(out, figures.bytes - figures.extra, figures.wrapped, 2);
   appendExtra(out, figures);
-  out.append(" (stack annotation)\n");
+  out.append((step.flags & ROUTINE_ANNOTATION_BELOW) != 0
+                 ? " (once round its recursion, above its stack annotation)\n"
+                 : " (stack annotation)\n");
 }
 
 void appendStep(std::string& out, const Analysis& analysis,
@@ -114,10 +130,14 @@ void printChain(Console& console, const Analysis& analysis,
   std::string text = "\nDeepest call chain from ";
   text.append(chain.from->fullName);
   text.append(" (");
-  if (analysis.boundMode && chain.from->bound == BoundStatus::kAtLeast) {
-    text.append("at least ");
+  if (chain.from->wrapReached) {
+    text.append(kBeyond);
+  } else {
+    if (analysis.boundMode && chain.from->bound == BoundStatus::kAtLeast) {
+      text.append("at least ");
+    }
+    appendUnsigned(text, chain.from->totalBytes);
   }
-  appendUnsigned(text, chain.from->totalBytes);
   text.append(" bytes):\n");
   console.out(text);
   for (size_t i = 0; i < chain.steps.size(); ++i) {

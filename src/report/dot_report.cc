@@ -68,11 +68,15 @@ bool isLowerBound(const Analysis& analysis, const RoutineEntry& entry) {
          entry.bound == BoundStatus::kAtLeast;
 }
 
-// "N bytes", or "at least N bytes" for a lower bound.
+// "N bytes", "at least N bytes" for a lower bound, or "more than
+// 4294967295 bytes" when its total wrapped, anywhere below it too.
 std::string bytesText(const Analysis& analysis, const RoutineEntry& entry,
-                      uint32_t bytes) {
-  return (isLowerBound(analysis, entry) ? "at least " : "") + decimal(bytes) +
-         " bytes";
+                      uint64_t bytes) {
+  if (entry.wrapReached || bytes > UINT32_MAX) {
+    return "more than 4294967295 bytes";
+  }
+  return (isLowerBound(analysis, entry) ? "at least " : "") +
+         decimal(static_cast<uint32_t>(bytes)) + " bytes";
 }
 
 // "array NAME N bytes" for each start of a task, with "too small" or
@@ -108,7 +112,8 @@ std::string nodeLabel(const Graph& graph, const Analysis& analysis,
   }
   if ((entry.flags & ROUTINE_TASK) != 0) {
     label += "\ntask stack ";
-    label += bytesText(analysis, entry, taskStackBytes(entry));
+    label += bytesText(analysis, entry,
+                       uint64_t{entry.totalBytes} + kTaskStackExtra);
     const auto stacks = graph.stacks.find(&entry);
     if (stacks != graph.stacks.end()) appendArrays(label, stacks->second);
   }
@@ -360,9 +365,11 @@ void writeDotReport(Console& console, const Analysis& analysis,
   appendDotString(
       graph.text,
       analysis.projectFile +
-          (total ? ": estimate " + std::string(atLeast ? "at least " : "") +
-                       decimal(*total) + " bytes"
-                 : ": no estimate"));
+          (!total ? std::string(": no estimate")
+           : estimateWrapped(analysis)
+               ? std::string(": estimate more than 4294967295 bytes")
+               : ": estimate " + std::string(atLeast ? "at least " : "") +
+                     decimal(*total) + " bytes"));
   graph.text += ";\n  labelloc=t;\n  node [shape=box];\n";
   appendClusters(graph, analysis);
   if (analysis.boundMode) appendExternals(graph, analysis);

@@ -63,11 +63,12 @@ void TreeWriter::appendName(const RoutineEntry& entry, bool leaf) {
   }
   if (!isComputed(entry)) return;
   out_.append(leaf ? ": " : ":<br>");
-  if (page_.analysis.boundMode && entry.bound == BoundStatus::kAtLeast) {
+  if (page_.analysis.boundMode && entry.bound == BoundStatus::kAtLeast &&
+      !entry.wrapReached) {
     out_.append("at least ");
   }
-  appendNumber(out_, entry.totalBytes,
-               page_.routinePointer(entry) + "/totalBytes");
+  appendNeed(out_, entry.totalBytes, entry.wrapReached,
+             page_.routinePointer(entry) + "/totalBytes");
   out_.append(" bytes");
   // A summary holds no link: the recursions are listed with the rest of
   // what the numbers leave out.

@@ -10,9 +10,10 @@ namespace memtally {
 namespace {
 
 // " = N bytes", N the member `bytes` of the step.
-void appendSum(std::string& out, uint32_t bytes, std::string_view member) {
+void appendSum(std::string& out, const PageStep& figures,
+               std::string_view member) {
   out.append(" = ");
-  appendNumber(out, bytes, member);
+  appendNeed(out, figures.bytes, figures.wrapped, member);
   out.append(" bytes");
 }
 
@@ -24,7 +25,7 @@ void appendFrame(std::string& out, const RoutineEntry& step,
   appendNumber(out, step.paramBytes, "paramBytes");
   out.append(" + ");
   appendNumber(out, step.localBytes, "localBytes");
-  appendSum(out, figures.bytes, "frameBytes");
+  appendSum(out, figures, "frameBytes");
 }
 
 void appendRecursion(const HtmlPage& page, std::string& out,
@@ -39,22 +40,24 @@ void appendRecursion(const HtmlPage& page, std::string& out,
   } else {
     out.append("depth unknown, counted once: ");
   }
-  appendNumber(out, recursion.largestFrame, "largestFrameBytes");
+  appendNeed(out, recursion.largestFrame, recursion.largestFrameWrapped,
+             "largestFrameBytes");
   if (figures.extra != 0) {
     out.append(" + ");
     appendNumber(out, figures.extra, "extraBytes");
   }
-  appendSum(out, figures.bytes, "bytes");
+  appendSum(out, figures, "bytes");
 }
 
 void appendAnnotated(std::string& out, const PageStep& figures) {
   out.append(", its stack annotation: ");
-  appendNumber(out, figures.bytes - figures.extra, "annotatedBytes");
+  appendNeed(out, figures.bytes - figures.extra, figures.wrapped,
+             "annotatedBytes");
   if (figures.extra != 0) {
     out.append(" + ");
     appendNumber(out, figures.extra, "extraBytes");
   }
-  appendSum(out, figures.bytes, "bytes");
+  appendSum(out, figures, "bytes");
 }
 
 // Appends one step as a list item; the first listing of a routine gets
@@ -131,11 +134,12 @@ void writeChain(HtmlPage& page, std::unordered_set<const RoutineEntry*>& seen,
   out.append("\">From ");
   appendRoutineLink(out, *listed.from);
   out.append(": ");
-  if (page.analysis.boundMode && listed.from->bound == BoundStatus::kAtLeast) {
+  if (page.analysis.boundMode && listed.from->bound == BoundStatus::kAtLeast &&
+      !listed.from->wrapReached) {
     out.append("at least ");
   }
-  appendNumber(out, listed.from->totalBytes,
-               itemPointer("chains", chain, "totalBytes"));
+  appendNeed(out, listed.from->totalBytes, listed.from->wrapReached,
+             itemPointer("chains", chain, "totalBytes"));
   out.append(" bytes</h3>\n<ol>\n");
   for (size_t i = 0; i < listed.steps.size(); ++i) {
     appendStep(page, seen, chain, i);

@@ -86,7 +86,8 @@ BoundView readBoundView(const Analysis& analysis) {
     const uint32_t position = static_cast<uint32_t>(view.recursions.size());
     view.recursions.push_back({recursion.members, recursion.depth,
                                recursion.largestFrame, recursion.totalBytes,
-                               recursion.status});
+                               recursion.status,
+                               recursion.largestFrameWrapped});
     for (const RoutineEntry* member : recursion.members) {
       view.recursionOf.emplace(member, position);
     }
@@ -122,6 +123,7 @@ PageStep readStep(const Analysis& analysis, const RoutineEntry& step,
   page.depth = figures.depth;
   page.extra = figures.extra;
   page.bytes = figures.bytes;
+  page.wrapped = figures.wrapped;
   switch (figures.kind) {
     case StepKind::kFrame:
       page.kind = PageStepKind::kFrame;

@@ -44,6 +44,7 @@ struct PageRecursion {
   uint32_t largestFrame = 0;
   uint32_t totalBytes = 0;
   BoundStatus status = BoundStatus::kExact;
+  bool largestFrameWrapped = false;  // it exceeded 4294967295 and wrapped
 };
 
 // Bound mode's findings as the page reads them. The views stay valid while
@@ -109,7 +110,8 @@ struct PageStep {
   // What the top routine's own frame adds to a recursion or an annotated
   // stack on its own chain; else 0.
   uint32_t extra = 0;
-  uint32_t bytes = 0;  // the step's share of the chain's total
+  uint32_t bytes = 0;    // the step's share of the chain's total
+  bool wrapped = false;  // that share exceeded 4294967295 and wrapped
 };
 
 // The figures of `step`, the first of its chain when `first` is set.

@@ -20,6 +20,16 @@ void appendHead(std::string& out, bool boundMode) {
       "scope=\"col\">Called by</th></tr></thead>\n<tbody>\n");
 }
 
+// Whether the total of a routine `entry` calls wrapped around, so that its
+// callee bytes say nothing of what its calls need.
+bool calleeWrapped(const RoutineEntry& entry) {
+  if (!entry.wrapReached || entry.calls == nullptr) return false;
+  for (const RoutineEntry* callee : entry.calls->items) {
+    if (isComputed(*callee) && callee->wrapReached) return true;
+  }
+  return false;
+}
+
 // A cell of a number the document holds of every routine, or of a reached
 // one only ("-" for another).
 void appendCell(std::string& out, std::optional<uint32_t> bytes,
@@ -103,8 +113,20 @@ void appendRow(HtmlPage& page, const RoutineEntry& entry, size_t position) {
   const auto ifReached = [reached](uint32_t bytes) {
     return reached ? std::optional<uint32_t>(bytes) : std::nullopt;
   };
-  appendCell(out, ifReached(entry.calleeBytes), "calleeBytes");
-  appendCell(out, ifReached(entry.totalBytes), "totalBytes");
+  if (reached && calleeWrapped(entry)) {
+    out.append("<td class=\"n\">");
+    appendNeed(out, entry.calleeBytes, true, "calleeBytes");
+    out.append("</td>");
+  } else {
+    appendCell(out, ifReached(entry.calleeBytes), "calleeBytes");
+  }
+  if (reached && entry.wrapReached) {
+    out.append("<td class=\"n\">");
+    appendNeed(out, entry.totalBytes, true, "totalBytes");
+    out.append("</td>");
+  } else {
+    appendCell(out, ifReached(entry.totalBytes), "totalBytes");
+  }
   if (page.analysis.boundMode) {
     out.append("<td>");
     if (reached) {

@@ -15,7 +15,8 @@ bool onlyAtLeast(const Analysis& analysis) {
 // What the application, or the -t routine, needs, with "at least" where
 // that is all bound mode can say.
 std::string needsText(const Analysis& analysis) {
-  return std::string(" needs ") + (onlyAtLeast(analysis) ? "at least " : "");
+  const bool atLeast = onlyAtLeast(analysis) && !estimateWrapped(analysis);
+  return std::string(" needs ") + (atLeast ? "at least " : "");
 }
 
 // Why the gate or the tasks fail, for the title; empty when nothing does.
@@ -54,7 +55,8 @@ void writeHeading(HtmlPage& page) {
   appendHtmlText(out, analysis.applicationMode ? analysis.projectFile
                                                : analysis.top->fullName);
   out.append("</code>").append(needsText(analysis));
-  appendNumber(out, *printedTotal(analysis), "/estimate/totalBytes");
+  appendNeed(out, *printedTotal(analysis), estimateWrapped(analysis),
+             "/estimate/totalBytes");
   out.append(analysis.applicationMode ? " bytes of RAM</h1>\n"
                                       : " bytes of stack</h1>\n");
 }
@@ -119,12 +121,13 @@ void writeEstimate(HtmlPage& page) {
     appendNumber(out, analysis.staticRam, "/estimate/staticBytes");
     out.append(" bytes of static variables and ");
   }
-  appendNumber(out,
-               int64_t{*printedTotal(analysis)} -
-                   (analysis.applicationMode ? analysis.staticRam : 0),
-               analysis.applicationMode
-                   ? "/estimate/totalBytes - /estimate/staticBytes"
-                   : "/estimate/totalBytes");
+  appendNeed(out,
+             int64_t{*printedTotal(analysis)} -
+                 (analysis.applicationMode ? analysis.staticRam : 0),
+             analysis.top->wrapReached,
+             analysis.applicationMode
+                 ? "/estimate/totalBytes - /estimate/staticBytes"
+                 : "/estimate/totalBytes");
   out.append(" bytes of stack for ");
   appendRoutineLink(out, *analysis.top);
   out.push_back('.');
@@ -307,7 +310,9 @@ std::string pageTitle(const HtmlPage& page) {
   } else {
     title = std::string(analysis.applicationMode ? analysis.projectFile
                                                  : analysis.top->fullName) +
-            needsText(analysis) + decimal(*printedTotal(analysis)) +
+            needsText(analysis) +
+            (estimateWrapped(analysis) ? std::string("more than 4294967295")
+                                       : decimal(*printedTotal(analysis))) +
             (analysis.applicationMode ? " bytes of RAM" : " bytes of stack");
   }
   const std::string_view why = trouble(page);

@@ -106,6 +106,17 @@ void appendNumber(std::string& out, int64_t value, std::string_view from) {
   out.append("</data>");
 }
 
+void appendNeed(std::string& out, int64_t value, bool wrapped,
+                std::string_view from) {
+  if (!wrapped) {
+    appendNumber(out, value, from);
+    return;
+  }
+  out.append("<span class=\"wrapped\" data-wrapped=\"");
+  appendHtmlText(out, from);
+  out.append("\">more than 4294967295</span>");
+}
+
 void appendSvgNumber(std::string& out, int64_t value, std::string_view from) {
   out.append("<tspan data-json=\"");
   appendHtmlText(out, from);

@@ -53,6 +53,12 @@ void appendRoutineLink(std::string& out, const RoutineEntry& entry);
 // ("count - 3": the names of a count that a list does not show).
 void appendNumber(std::string& out, int64_t value, std::string_view from);
 
+// Appends appendNumber's element, or, when the number `wrapped` around
+// 4294967295, `<span class="wrapped" data-wrapped="FROM">more than
+// 4294967295</span>`: a need never shows the number it wrapped to.
+void appendNeed(std::string& out, int64_t value, bool wrapped,
+                std::string_view from);
+
 // Appends `<tspan data-json="FROM">N</tspan>`: appendNumber in SVG text.
 void appendSvgNumber(std::string& out, int64_t value, std::string_view from);
 

@@ -66,6 +66,7 @@ void writeEstimate(JsonWriter& json, const Analysis& analysis) {
   member(json, "staticBytes",
          analysis.applicationMode ? analysis.staticRam : 0);
   member(json, "totalBytes", *printedTotal(analysis));
+  flag(json, "wrapped", estimateWrapped(analysis));
   if (analysis.boundMode) {
     member(json, "bound", boundStatusName(top.bound));
     writeLeftOut(json, analysis, &top);
@@ -108,6 +109,7 @@ void writeRoutine(JsonWriter& json, const Analysis& analysis,
   member(json, "overheadBytes", entry.invocationOverhead);
   member(json, "calleeBytes", entry.calleeBytes);
   member(json, "totalBytes", entry.totalBytes);
+  flag(json, "wrapped", isComputed(entry) && entry.wrapReached);
   const bool bound = analysis.boundMode && isComputed(entry);
   if (bound) member(json, "bound", boundStatusName(entry.bound));
   json.key("worstCallee");
@@ -333,6 +335,7 @@ void writeChain(JsonWriter& json, const Analysis& analysis,
   json.beginObject();
   member(json, "from", chain.from->fullName);
   member(json, "totalBytes", chain.from->totalBytes);
+  flag(json, "wrapped", chain.from->wrapReached);
   if (analysis.boundMode) {
     member(json, "bound", boundStatusName(chain.from->bound));
   }

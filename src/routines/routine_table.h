@@ -30,13 +30,18 @@ inline constexpr uint32_t ROUTINE_READ_INCOMPLETE = 0x40;
 // Bound mode: a calls annotation adds calls to it, so its total depends on
 // that annotation.
 inline constexpr uint32_t ROUTINE_CALLS_ANNOTATED = 0x80;
+// Bound mode: its stack annotation is below what it needs, which its total
+// counts instead; bound mode follows all its calls.
+inline constexpr uint32_t ROUTINE_ANNOTATION_BELOW = 0x100;
 
 // Bound mode: how a routine's total counts, as a step of a deepest call
 // chain shows it.
 enum class StepKind : uint8_t {
-  kFrame,            // its frame and the largest total it calls
-  kRecursion,        // its recursion's: depth x largest frame + what leaves it
-  kStackAnnotation,  // its stack annotation, all it calls included
+  kFrame,      // its frame and the largest total it calls
+  kRecursion,  // its recursion's: depth x largest frame + what leaves it
+  // Its stack annotation, all it calls included; or, when that is below
+  // one round through the recursion the annotation closes, that round.
+  kStackAnnotation,
 };
 
 // Bound mode: what a routine's total is, from best to worst. A total is

@@ -112,15 +112,22 @@ const RoutineEntry* ModuleQualifiers::findPublic(
 std::vector<const RoutineEntry*> ModuleQualifiers::findAll(
     std::string_view qualifier, std::string_view routine) const {
   std::vector<const RoutineEntry*> found;
+  if (hasDirectory(qualifier)) {
+    // A module's whole name names one module: looked up at once, however
+    // many modules share its last component.
+    const std::string module = foldedCopy(qualifier);
+    if (table_ == nullptr || added_.count(module) == 0) return found;
+    const auto routines = table_->modules.find(module);
+    if (routines == table_->modules.end()) return found;
+    const auto entry = routines->second.find(foldedCopy(routine));
+    if (entry != routines->second.end()) found.push_back(entry->second);
+    return found;
+  }
   const Named* named = find(qualifier, routine);
   if (named == nullptr) return found;
-  const bool whole = hasDirectory(qualifier);
   for (uint32_t link = named->first; link != kNoLink;
        link = links_[link].next) {
-    const RoutineEntry* entry = links_[link].entry;
-    if (!whole || equalsNoCase(entry->moduleName(), qualifier)) {
-      found.push_back(entry);
-    }
+    found.push_back(links_[link].entry);
   }
   return found;
 }

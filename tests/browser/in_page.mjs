@@ -24,7 +24,8 @@ export function readPage() {
   const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
   for (let node = walker.nextNode(); node; node = walker.nextNode()) {
     if (!/[0-9]/.test(node.data)) continue;
-    if (node.parentElement.closest('[data-json], code, a, .name, title, desc')) {
+    if (node.parentElement.closest(
+      '[data-json], [data-wrapped], code, a, .name, title, desc')) {
       continue;
     }
     loose.push(node.data.trim().slice(0, 80));
