@@ -115,24 +115,16 @@ class BoundCallsPass {
 };
 
 void BoundCallsPass::run() {
-  LogicalLine line;
-  while (lines_.next(&line)) {
-    switch (line.kind) {
-      case LineKind::kModuleLevel:
-      case LineKind::kEnd:
-        break;
-      case LineKind::kDefinition:
-        define(line.definition);
-        break;
-      case LineKind::kBody:
-        if (isTaskLine(line.text)) {
-          markTask(line.text);
+  readBodies(
+      lines_,
+      [this](const RoutineDefinition& definition) { define(definition); },
+      [this](std::string_view text) {
+        if (isTaskLine(text)) {
+          markTask(text);
         } else {
-          scanLine(line.text);
+          scanLine(text);
         }
-        break;
-    }
-  }
+      });
 }
 
 // Begins the body of the routine a definition line defines.

@@ -31,25 +31,19 @@ class CallsPass {
 };
 
 void CallsPass::run() {
-  LogicalLine line;
-  while (lines_.next(&line)) {
-    switch (line.kind) {
-      case LineKind::kModuleLevel:
-      case LineKind::kEnd:
-        break;
-      case LineKind::kDefinition:
+  readBodies(
+      lines_,
+      [this](const RoutineDefinition& definition) {
         current_ = lookupOrAddRoutine(recorder_.table(), recorder_.module(),
-                                      line.definition.name, false);
-        break;
-      case LineKind::kBody:
-        if (isTaskLine(line.text)) {
-          markTask(line.text);
+                                      definition.name, false);
+      },
+      [this](std::string_view text) {
+        if (isTaskLine(text)) {
+          markTask(text);
         } else {
-          scanLine(line.text);
+          scanLine(text);
         }
-        break;
-    }
-  }
+      });
 }
 
 // Records a call for every identifier of a body line that names a routine

@@ -10,27 +10,6 @@
 namespace memtally {
 namespace {
 
-// One token of a line, as a view into it.
-struct Token {
-  TokenKind kind;
-  std::string_view text;
-};
-
-// The token after any white space at the start of `rest`; empty text at the
-// end of the line.
-Token peekToken(std::string_view rest) {
-  rest = skipSpace(rest);
-  int length = 0;
-  const TokenKind kind = nextToken(rest, &length);
-  return {kind, rest.substr(0, static_cast<size_t>(length))};
-}
-
-// The part of `rest` after `token`, which lies inside it.
-std::string_view after(std::string_view rest, const Token& token) {
-  return rest.substr(static_cast<size_t>(token.text.data() - rest.data()) +
-                     token.text.size());
-}
-
 bool isWord(const Token& token, std::string_view word) {
   return token.kind == TOKEN_IDENTIFIER && equalsNoCase(token.text, word);
 }

@@ -35,6 +35,27 @@ int identifierLength(std::string_view text);
 // end of the text).
 TokenKind nextToken(std::string_view text, int* length);
 
+// One token of a line, as a view into it.
+struct Token {
+  TokenKind kind;
+  std::string_view text;
+};
+
+// The token after any white space at the start of `rest`; empty text at the
+// end of the line.
+inline Token peekToken(std::string_view rest) {
+  rest = skipSpace(rest);
+  int length = 0;
+  const TokenKind kind = nextToken(rest, &length);
+  return {kind, rest.substr(0, static_cast<size_t>(length))};
+}
+
+// The part of `rest` after `token`, which peekToken found in it.
+inline std::string_view after(std::string_view rest, const Token& token) {
+  return rest.substr(static_cast<size_t>(token.text.data() - rest.data()) +
+                     token.text.size());
+}
+
 // Calls `use` with every identifier of `text` in order, passing over the
 // other tokens and the white space between them.
 template <typename Use>

@@ -130,6 +130,20 @@ class ModuleLines {
   std::vector<Piece> pieces_;
 };
 
+// Reads every line of `lines`, handing each definition to `define` and each
+// body line's text to `body`; the calls passes read modules so.
+template <typename Define, typename Body>
+void readBodies(ModuleLines& lines, Define define, Body body) {
+  LogicalLine line;
+  while (lines.next(&line)) {
+    if (line.kind == LineKind::kDefinition) {
+      define(line.definition);
+    } else if (line.kind == LineKind::kBody) {
+      body(line.text);
+    }
+  }
+}
+
 }  // namespace memtally
 
 #endif  // MEMTALLY_SCAN_MODULE_LINES_H_
