@@ -196,23 +196,20 @@ TEST(HostileAnnotationsTest, AStackAnnotationHidesNoNeedAndNoWrapBelowIt) {
       // A frame in the recursion, or a total below it, wraps.
       {pair, pairMap(" 1 4294967290 A.S1.a\n"), "stack S0 80\n", 2,
        "Total:   15\n" + wrapped,
-       "P.mta:1:7: warning: A.S0 needs more than 4294967295" + round +
-           "80 this annotation gives; that need is counted and wraps "
-           "around\n"},
+       "A.bas:4:5: warning: the total of A.S0 exceeds 4294967295 bytes and "
+       "wraps around\n"},
       {pair, pairMap(" 1 4294967290 A.Heavy.a\n"), "stack S0 80\n", 2,
        "Total:   15\n" + wrapped,
-       "P.mta:1:7: warning: A.S0 needs more than 4294967295" + round +
-           "80 this annotation gives; that need is counted and wraps "
-           "around\n"},
+       "A.bas:11:5: warning: the total of A.Heavy exceeds 4294967295 bytes "
+       "and wraps around\n"},
       // No recursion: T calls a routine whose frame wraps.
       {"Sub Main()\n  Call T\nEnd Sub\nSub T()\n  Call Heavy\nEnd Sub\n"
        "Sub Heavy()\nEnd Sub\n",
        "RAM allocated: 0\nFORMAL PARAMETERS\n 400 4294967290 A.Heavy.x\n"
        "LOCAL VARIABLES\nCODE MEMORY\n",
        "stack T 100\n", 2, "Total:   27\n" + wrapped,
-       "P.mta:1:7: warning: A.T needs more than 4294967295 bytes (its frame "
-       "and the largest total it calls outside its recursion), more than the "
-       "100 this annotation gives; that need is counted and wraps around\n"},
+       "A.bas:7:5: warning: the total of A.Heavy exceeds 4294967295 bytes and "
+       "wraps around\n"},
   };
   for (const Case& c : cases) {
     MemoryFileSystem files;
@@ -224,7 +221,12 @@ TEST(HostileAnnotationsTest, AStackAnnotationHidesNoNeedAndNoWrapBelowIt) {
         {"--bound", "--check", "--budget=100000", "P"}, files);
     EXPECT_EQ(run.status, c.status) << c.annotations << run.err;
     EXPECT_EQ(totalLines(run.out), c.total) << c.annotations;
+    // The first warning: a wrap is its own, never an annotation-below.
     const std::string first = run.err.substr(0, run.err.find('\n') + 1);
+    if (c.total.ends_with(wrapped)) {
+      EXPECT_EQ(run.err.find("this annotation gives"), std::string::npos)
+          << run.err;
+    }
     if (c.warning.empty()) {
       EXPECT_EQ(run.err, "") << c.annotations;
     } else {

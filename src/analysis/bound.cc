@@ -256,26 +256,27 @@ class BoundComputation {
       // chain of calls.
       store(entry, inner, Largest{}, status, StepKind::kStackAnnotation);
     }
-    warnBelow(annotation, entry, std::max(outside, inner), round.has_value());
+    // A need that wrapped is no number to compare; the wrap is its own
+    // warning, at the routine where it happened.
+    const uint64_t needed = std::max(outside, inner);
+    if (needed <= UINT32_MAX) {
+      warnBelow(annotation, entry, static_cast<uint32_t>(needed),
+                round.has_value());
+    }
   }
 
   void warnBelow(const Annotation& annotation, const RoutineEntry& entry,
-                 uint64_t needed, bool recursion) {
-    const bool wrapped = needed > UINT32_MAX;
-    const std::string need =
-        wrapped ? "more than 4294967295"
-                : "at least " + decimal(static_cast<uint32_t>(needed));
+                 uint32_t needed, bool recursion) {
     std::string text =
-        std::string(entry.fullName) + " needs " + need + " bytes (" +
+        std::string(entry.fullName) + " needs at least " + decimal(needed) +
+        " bytes (" +
         (recursion ? "its frame and the deepest its calls need, once round "
                      "its recursion without calling it again, or outside it"
                    : "its frame and the largest total it calls outside its "
                      "recursion") +
         "), more than the " + decimal(annotation.value) +
-        " this annotation gives; " +
-        (wrapped ? std::string("that need is counted and wraps around")
-                 : decimal(static_cast<uint32_t>(needed)) + " is counted");
-    if (recursion && !wrapped) {
+        " this annotation gives; " + decimal(needed) + " is counted";
+    if (recursion) {
       text +=
           ", as a lower bound: the annotation no longer closes the recursion";
     }
