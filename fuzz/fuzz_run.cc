@@ -328,6 +328,11 @@ void checkBudget(const StringConsole& console, int status,
   const std::string& err = console.stderrText();
   FUZZ_CHECK(estimateFails ==
              (err.find("Estimated RAM use ") != std::string::npos));
+  // A wrapped estimate is never shown as the number it wrapped to.
+  if (total && facts.wrapped) {
+    FUZZ_CHECK(err.find("Estimated RAM use of more than 4294967295 bytes") !=
+               std::string::npos);
+  }
 }
 
 // The value of a run of decimal digits, modulo 2^32.
@@ -346,16 +351,23 @@ uint32_t lastNumber(std::string_view text) {
   return numberOf(text.substr(text.rfind(' ') + 1));
 }
 
+// A need as the chains print it: none for one that wrapped around, which
+// they never show as the number it wrapped to.
+std::optional<uint32_t> needOf(std::string_view text) {
+  if (text == "more than 4294967295") return std::nullopt;
+  return numberOf(text);
+}
+
 // Checks one step line "  NAME overhead + params + locals = frame", read
 // from its end since a name may hold anything but a line end, and returns
-// its frame.
-uint32_t checkStep(std::string_view line) {
+// its frame: none when it exceeded 32 bits, as its parts show.
+std::optional<uint32_t> checkStep(std::string_view line) {
   FUZZ_CHECK(startsWith(line, "  "));
   const size_t equals = line.rfind(" = ");
   FUZZ_CHECK(equals != std::string_view::npos);
-  const uint32_t frame = numberOf(line.substr(equals + 3));
+  const std::optional<uint32_t> frame = needOf(line.substr(equals + 3));
   std::string_view rest = line.substr(0, equals);
-  uint32_t sum = 0;
+  uint64_t sum = 0;
   for (int part = 0; part < 2; ++part) {  // the locals, then the parameters
     const size_t plus = rest.rfind(" + ");
     FUZZ_CHECK(plus != std::string_view::npos);
@@ -363,7 +375,7 @@ uint32_t checkStep(std::string_view line) {
     rest = rest.substr(0, plus);
   }
   sum += lastNumber(rest);  // the overhead
-  FUZZ_CHECK(sum == frame);
+  FUZZ_CHECK(frame ? sum == *frame : sum > UINT32_MAX);
   return frame;
 }
 
@@ -386,17 +398,22 @@ std::vector<std::string> takeChains(std::string& out) {
     FUZZ_CHECK(open != std::string_view::npos &&
                header.substr(header.size() - 8) == " bytes):");
     starts.emplace_back(header.substr(0, open));
-    const uint32_t expected =
-        numberOf(header.substr(0, header.size() - 8).substr(open + 2));
-    uint32_t sum = 0;
+    // A total shown is exact: nothing at or below it wrapped.
+    const std::optional<uint32_t> expected =
+        needOf(header.substr(0, header.size() - 8).substr(open + 2));
+    uint64_t sum = 0;
+    bool wrapped = false;
     pos = end + 1;
     while (out.compare(pos, 2, "  ") == 0) {
       end = out.find('\n', pos);
       FUZZ_CHECK(end != std::string::npos);
-      sum += checkStep(std::string_view(out.data() + pos, end - pos));
+      const std::optional<uint32_t> frame =
+          checkStep(std::string_view(out.data() + pos, end - pos));
+      wrapped = wrapped || !frame;
+      sum += frame.value_or(0);
       pos = end + 1;
     }
-    FUZZ_CHECK(sum == expected);
+    if (expected) FUZZ_CHECK(!wrapped && sum == *expected);
   }
   out.erase(begin, pos - begin);
   return starts;

@@ -28,6 +28,7 @@
 #include "scan/call_recorder.h"
 #include "scan/calls_pass.h"
 #include "scan/declarations_pass.h"
+#include "scan/declared_names.h"
 #include "scan/definitions_pass.h"
 #include "scan/external_calls.h"
 #include "scan/lexer.h"
@@ -104,6 +105,7 @@ void checkTable(RoutineTable& table) {
 struct Records {
   WarningLog warnings;  // what --check would say
   ProjectDeclarations declarations;
+  DeclaredNames names;      // what the modules declare, for bound mode
   ExternalCalls externals;  // bound mode's calls pass only
 };
 
@@ -116,8 +118,9 @@ void scanDefinitionsPass(RoutineTable& table, const std::string (&texts)[2],
   for (uint32_t i = 0; i < 2; ++i) {
     LineReader source(texts[i]);
     scanDefinitions(source, {kModuleFiles[i], i}, table, &declarations,
-                    records.warnings);
+                    records.warnings, &records.names);
   }
+  records.names.freeze();
 }
 
 // The calls pass over each module text in turn, collecting callers too; of
@@ -127,8 +130,6 @@ void scanCallsPass(RoutineTable& table, const std::string (&texts)[2],
   ModuleQualifiers qualifiers;
   for (const char* file : kModuleFiles) qualifiers.add(moduleNameOf(file));
   qualifiers.indexRoutines(table);
-  ArrayNames moduleArrays;
-  moduleArrays.addModuleLevel(records.declarations);
   CallSites sites;
   std::vector<TaskStart> taskStarts;
   AmbiguousNames ambiguous;
@@ -137,7 +138,7 @@ void scanCallsPass(RoutineTable& table, const std::string (&texts)[2],
     LineReader source(texts[i]);
     const ModuleFile module{kModuleFiles[i], i};
     if (bound) {
-      scanBoundCalls(source, module, qualifiers, moduleArrays, OPT_CALLERS,
+      scanBoundCalls(source, module, qualifiers, records.names, OPT_CALLERS,
                      calls, records.externals);
     } else {
       scanCalls(source, module, qualifiers, OPT_CALLERS, calls);
