@@ -91,17 +91,22 @@ void checkError(const AnnotationError& error, size_t lines) {
 
 // Annotations and errors each in line order, no line giving two of them
 // but a value line, which gives one annotation a name, each after the one
-// before.
+// before, and the line a 0x1A ends the text on.
 void checkOrder(const AnnotationFile& file) {
   size_t a = 0;
   size_t e = 0;
   uint32_t last = 0;
   const Annotation* previous = nullptr;
   while (a < file.annotations.size() || e < file.errors.size()) {
+    // A 0x1A ends the text after what its line holds before it, which is
+    // read: its error, always the last, comes after that line's annotation.
+    const bool endOfText = e + 1 == file.errors.size() &&
+                           file.errors[e].text.starts_with("byte 0x1A");
     const bool takeAnnotation =
         e == file.errors.size() ||
         (a < file.annotations.size() &&
-         file.annotations[a].line < file.errors[e].line);
+         (file.annotations[a].line < file.errors[e].line ||
+          (endOfText && file.annotations[a].line == file.errors[e].line)));
     if (takeAnnotation) {
       const Annotation& annotation = file.annotations[a++];
       const bool sameValueLine = previous != nullptr &&
@@ -114,7 +119,8 @@ void checkOrder(const AnnotationFile& file) {
       previous = &annotation;
       continue;
     }
-    FUZZ_CHECK(file.errors[e].line > last);
+    FUZZ_CHECK(file.errors[e].line > last ||
+               (endOfText && file.errors[e].line == last));
     last = file.errors[e++].line;
     previous = nullptr;
   }
