@@ -10,15 +10,9 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-// The names of `line` that stand where a routine is called, in order, with
-// `Table` and `Grid` module arrays and `buf` a local one.
+// The names of `line` that stand where a routine is called, in order.
 Names callsOf(std::string_view line) {
-  ArrayNames module;
-  module.add("Table");
-  module.add("GRID");
-  ArrayNames local;
-  local.add("buf");
-  CallPositions positions(line, &module, &local);
+  CallPositions positions(line);
   LineIdentifier identifier;
   Names names;
   while (positions.next(&identifier)) {
@@ -41,15 +35,11 @@ TEST(CallPositionsTest, NamesAfterCallAreCalls) {
   }
 }
 
-TEST(CallPositionsTest, NamesBeforeAParenthesisAreCallsUnlessArraysOrKeywords) {
+TEST(CallPositionsTest, NamesBeforeAParenthesisAreCallsUnlessKeywords) {
   const std::pair<const char*, Names> cases[] = {
       {"x = Ext(1)", {"Ext"}},
       {"x = CByte(y) + GetADC(13)", {"CByte", "GetADC"}},
       {"If Ready() Then", {"Ready"}},
-      // Arrays of any module, of the routine, in any case.
-      {"x = Table(3) + grid(1, 2)", {}},
-      {"x = BUF(1)", {}},
-      {"buf (1) = Ext(2)", {"Ext"}},
       // Keywords before a parenthesis.
       {"If (x > 1) Then", {}},
       {"x = Not (y) And (z)", {}},
@@ -115,7 +105,7 @@ TEST(CallPositionsTest, StringsAndCommentsHoldNoNames) {
 }
 
 TEST(CallPositionsTest, EveryIdentifierIsReportedWithWhatFollowsIt) {
-  CallPositions positions("F = Other(1) + F : Retry: x", nullptr, nullptr);
+  CallPositions positions("F = Other(1) + F : Retry: x");
   LineIdentifier identifier;
   std::string seen;
   while (positions.next(&identifier)) {
@@ -128,7 +118,7 @@ TEST(CallPositionsTest, EveryIdentifierIsReportedWithWhatFollowsIt) {
 }
 
 TEST(CallPositionsTest, NamesWrittenDirectlyBeforeAColonAreMarked) {
-  CallPositions positions("Retry: x = Foo: Bar : Baz:", nullptr, nullptr);
+  CallPositions positions("Retry: x = Foo: Bar : Baz:");
   LineIdentifier identifier;
   std::string seen;
   while (positions.next(&identifier)) {

@@ -137,7 +137,7 @@ void BoundCallsPass::define(const RoutineDefinition& definition) {
 // statement.
 void BoundCallsPass::scanLine(std::string_view line) {
   if (current_ == nullptr || isNoStatement(line)) return;
-  CallPositions positions(line, nullptr, nullptr);
+  CallPositions positions(line);
   LineIdentifier identifier;
   const char* skipTo = nullptr;  // the end of a task start's statement
   Following following = Following::kNames;

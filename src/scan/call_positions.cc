@@ -6,25 +6,6 @@
 
 namespace memtally {
 
-void ArrayNames::add(std::string_view name) {
-  if (name.empty()) return;
-  folded_ = foldedCopy(name);
-  if (set_.count(folded_) != 0) return;
-  names_.push_back(folded_);
-  set_.insert(names_.back());
-}
-
-bool ArrayNames::contains(std::string_view name) const {
-  if (set_.empty()) return false;
-  folded_ = foldedCopy(name);
-  return set_.count(folded_) != 0;
-}
-
-void ArrayNames::clear() {
-  set_.clear();
-  names_.clear();
-}
-
 namespace {
 
 // True when `token` is `word` (folded, four letters) in any case; most
@@ -68,7 +49,7 @@ bool CallPositions::isCallPosition(const LineIdentifier& identifier) const {
   const std::string_view name = identifier.name;
   if (identifier.afterCall) return !isKeyword(name);
   const char next = identifier.next();
-  if (next == '(') return !isKeyword(name) && !isArray(name);
+  if (next == '(') return !isKeyword(name);
   // `x = 1` assigns; `Retry:` and `Retry :` label the line.
   if (!identifier.statementStart || next == '=' ||
       (next == ':' && identifier.lineStart)) {
@@ -112,11 +93,6 @@ bool CallPositions::readLabel(std::string_view token,
   lineStart_ = false;
   afterCall_ = false;
   return !label;
-}
-
-bool CallPositions::isArray(std::string_view name) const {
-  return (moduleArrays_ != nullptr && moduleArrays_->contains(name)) ||
-         (localArrays_ != nullptr && localArrays_->contains(name));
 }
 
 }  // namespace memtally

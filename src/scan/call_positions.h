@@ -1,41 +1,15 @@
 // The identifiers of routine bodies, and where a routine is called: a name
 // is called where it follows the keyword Call, where '(' follows it and it
-// is neither a keyword nor an array, and where it begins a statement that
-// is no assignment and no label: `Debug.Print "x"`, `PutPin 25, 1`, `DoIt`.
+// is no keyword, and where it begins a statement that is no assignment and
+// no label: `Debug.Print "x"`, `PutPin 25, 1`, `DoIt`. An array indexed
+// with '(' stands where a call would; the calls passes tell it by the
+// names the modules declare.
 #ifndef MEMTALLY_SCAN_CALL_POSITIONS_H_
 #define MEMTALLY_SCAN_CALL_POSITIONS_H_
 
-#include <deque>
-#include <string>
 #include <string_view>
 
-#include "base/name_map.h"
-
 namespace memtally {
-
-// A set of array names, compared with A to Z folded.
-class ArrayNames {
- public:
-  // Each set hashes under a key of its own unless given another's hash,
-  // which spares drawing a new key for every routine's set.
-  ArrayNames() = default;
-  explicit ArrayNames(const NameHash& hash) : set_(0, hash) {}
-
-  NameHash hash() const { return set_.hash_function(); }
-
-  // Adds `name`, in any letter case.
-  void add(std::string_view name);
-
-  // True when `name` was added, in any letter case.
-  bool contains(std::string_view name) const;
-
-  void clear();
-
- private:
-  std::deque<std::string> names_;  // folded; the set views them
-  NameSet set_;
-  mutable std::string folded_;  // the name being looked up, folded
-};
 
 // One identifier of a body line, and where it stands in its statement.
 struct LineIdentifier {
@@ -60,10 +34,7 @@ struct LineIdentifier {
 // Else. Both calls passes read body lines with it.
 class CallPositions {
  public:
-  // Either set of arrays may be null: no arrays of that kind.
-  CallPositions(std::string_view line, const ArrayNames* moduleArrays,
-                const ArrayNames* localArrays)
-      : rest_(line), moduleArrays_(moduleArrays), localArrays_(localArrays) {}
+  explicit CallPositions(std::string_view line) : rest_(line) {}
 
   // Stores the next identifier in *identifier; false at the end of the line.
   bool next(LineIdentifier* identifier);
@@ -83,11 +54,7 @@ class CallPositions {
   // Records in *identifier where the name read stands.
   void place(LineIdentifier* identifier) const;
 
-  bool isArray(std::string_view name) const;
-
-  std::string_view rest_;  // the text not read yet
-  const ArrayNames* moduleArrays_;
-  const ArrayNames* localArrays_;
+  std::string_view rest_;       // the text not read yet
   bool lineStart_ = true;       // nothing read yet
   bool statementStart_ = true;  // the next token begins a statement
   bool afterCall_ = false;      // the last token was the keyword Call

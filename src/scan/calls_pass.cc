@@ -54,7 +54,7 @@ void CallsPass::scanLine(std::string_view line) {
   RoutineEntry* caller = current_;
   if (caller == nullptr) return;
   const bool isFunction = (lines_.routineKind() & ROUTINE_FUNCTION) != 0;
-  CallPositions positions(line, nullptr, nullptr);
+  CallPositions positions(line);
   LineIdentifier identifier;
   while (positions.next(&identifier)) {
     if (identifier.label) continue;
