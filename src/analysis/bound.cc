@@ -39,7 +39,7 @@ namespace {
 
 // The bytes of one frame of `entry`: overhead 9, its parameters and locals.
 uint64_t frameOf(const RoutineEntry& entry) {
-  return uint64_t{kCalleeOverhead} + entry.paramBytes + entry.localBytes;
+  return wideFrameBytes(entry, kCalleeOverhead);
 }
 
 // The largest result among the calls a routine or a recursion makes: the

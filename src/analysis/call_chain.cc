@@ -69,22 +69,13 @@ std::vector<ListedChain> listChains(const Analysis& analysis) {
   return chains;
 }
 
-namespace {
-
-// Whether the frame of `step` with `overhead` exceeds 32 bits.
-bool frameWraps(const RoutineEntry& step, uint32_t overhead) {
-  return uint64_t{overhead} + step.paramBytes + step.localBytes > UINT32_MAX;
-}
-
-}  // namespace
-
 StepFigures stepFigures(const Analysis& analysis, const RoutineEntry& step,
                         bool first) {
   StepFigures figures;
   if (!analysis.boundMode) {
     figures.overhead = step.invocationOverhead;
     figures.bytes = frameBytes(step);
-    figures.wrapped = frameWraps(step, figures.overhead);
+    figures.wrapped = wideFrameBytes(step, figures.overhead) > UINT32_MAX;
     return figures;
   }
   // The top routine's total holds its own frame's extra bytes. Only its own
@@ -114,7 +105,7 @@ StepFigures stepFigures(const Analysis& analysis, const RoutineEntry& step,
   }
   figures.overhead = first ? step.invocationOverhead : kCalleeOverhead;
   figures.bytes = figures.overhead + step.paramBytes + step.localBytes;
-  figures.wrapped = frameWraps(step, figures.overhead);
+  figures.wrapped = wideFrameBytes(step, figures.overhead) > UINT32_MAX;
   return figures;
 }
 

@@ -47,6 +47,12 @@ uint32_t computeRequirement(RoutineEntry* entry, uint32_t overhead,
 // alone cannot tell, since a sum that wraps around may be 0.
 bool isComputed(const RoutineEntry& entry);
 
+// The bytes of one frame of `entry` charged `overhead`, without wrapping
+// around: above 4294967295 when they exceed 32 bits.
+inline uint64_t wideFrameBytes(const RoutineEntry& entry, uint32_t overhead) {
+  return uint64_t{overhead} + entry.paramBytes + entry.localBytes;
+}
+
 // The stack a task needs: its total and kTaskStackExtra, modulo 2^32.
 inline uint32_t taskStackBytes(const RoutineEntry& task) {
   return task.totalBytes + kTaskStackExtra;

@@ -8,10 +8,10 @@
 namespace memtally {
 namespace {
 
-// One frame of `entry`: overhead 9, its parameters and locals.
+// One frame of `entry`: overhead 9, its parameters and locals, counted up
+// to kBeyond32Bits.
 uint64_t frameNeed(const RoutineEntry& entry) {
-  return addNeeds(kCalleeOverhead,
-                  addNeeds(entry.paramBytes, entry.localBytes));
+  return std::min(kBeyond32Bits, wideFrameBytes(entry, kCalleeOverhead));
 }
 
 }  // namespace

@@ -97,11 +97,19 @@ void prepareCalls(RoutineTable& table, LineReader& project,
   qualifiers.indexRoutines(table);
 }
 
-// The calls pass: tells `progress` of every module the project lists and
-// reads it with `scan(source, module)`.
+// The calls pass after the definitions pass read `modules`: makes the table
+// ready (prepareCalls), tells `progress` of every module the project lists
+// and reads it with `scan(source, module, qualifiers, calls)`, recording in
+// `records`.
 template <typename Scan>
-void readCalls(FileSystem& files, Progress& progress, LineReader& project,
-               const Scan& scan) {
+void readCalls(RoutineTable& table, FileSystem& files, Progress& progress,
+               LineReader& project, const std::vector<ProjectModule>& modules,
+               const ProjectRecords& records, const Scan& scan) {
+  ModuleQualifiers qualifiers;
+  prepareCalls(table, project, modules, qualifiers);
+  AmbiguousNames ambiguous;
+  CallRecords calls{table, records.sites, records.taskStarts, records.warnings,
+                    ambiguous};
   std::string line;
   std::string_view name;
   uint32_t position = 0;
@@ -109,7 +117,7 @@ void readCalls(FileSystem& files, Progress& progress, LineReader& project,
     progress.scanningModule(name);
     const ModuleFile module{name, position++};
     std::unique_ptr<LineReader> source = openModule(files, progress, name);
-    if (source) scan(*source, module);
+    if (source) scan(*source, module, qualifiers, calls);
   }
 }
 
@@ -135,13 +143,9 @@ std::vector<ProjectModule> readProjectFile(RoutineTable& table,
                                            const ProjectRecords& records) {
   std::vector<ProjectModule> modules =
       readDefinitions(table, files, progress, project, records, nullptr);
-  ModuleQualifiers qualifiers;
-  prepareCalls(table, project, modules, qualifiers);
-  AmbiguousNames ambiguous;
-  CallRecords calls{table, records.sites, records.taskStarts, records.warnings,
-                    ambiguous};
-  readCalls(files, progress, project,
-            [&](LineReader& source, const ModuleFile& module) {
+  readCalls(table, files, progress, project, modules, records,
+            [&](LineReader& source, const ModuleFile& module,
+                const ModuleQualifiers& qualifiers, CallRecords& calls) {
               scanCalls(source, module, qualifiers, options, calls);
             });
   readTaskStackDeclarations(files, modules, table, records.taskStarts,
@@ -161,13 +165,9 @@ std::vector<ProjectModule> readBoundProjectFile(
   std::vector<ProjectModule> modules = readDefinitions(
       table, files, progress, project, records, &declarations, &names);
   names.freeze();
-  ModuleQualifiers qualifiers;
-  prepareCalls(table, project, modules, qualifiers);
-  AmbiguousNames ambiguous;
-  CallRecords calls{table, records.sites, records.taskStarts, records.warnings,
-                    ambiguous};
-  readCalls(files, progress, project,
-            [&](LineReader& source, const ModuleFile& module) {
+  readCalls(table, files, progress, project, modules, records,
+            [&](LineReader& source, const ModuleFile& module,
+                const ModuleQualifiers& qualifiers, CallRecords& calls) {
               scanBoundCalls(source, module, qualifiers, names, options, calls,
                              externals);
             });
