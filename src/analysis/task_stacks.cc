@@ -14,17 +14,6 @@
 namespace memtally {
 namespace {
 
-// "Main.bas:40", where a place in a module stands.
-std::string placeText(const Analysis& analysis, uint32_t module,
-                      const Place& place) {
-  std::string text = module < analysis.modules.size()
-                         ? analysis.modules[module].file
-                         : std::string("?");
-  text += ':';
-  appendUnsigned(text, place.line);
-  return text;
-}
-
 // The module-level Public arrays of a project by the folded last component
 // of their module's name and their folded name: the first of each, in the
 // order of the modules, so that a Module.Name argument is one lookup
@@ -230,8 +219,8 @@ std::string adviceText(const Analysis& analysis, const TaskStack& stack) {
   if (advice->safe) {
     text = "; smallest safe declaration: " + advice->declaration;
     if (advice->atConstant) {
-      text += " at " +
-              placeText(analysis, advice->edit->module, advice->edit->place);
+      text += " at " + placeText(analysis.modules, advice->edit->module,
+                                 advice->edit->place);
     }
   } else {
     text = "; " + advice->array->name + " must hold " +
@@ -253,7 +242,7 @@ void warnAbout(Analysis& analysis, const TaskStack& stack) {
     warnAt(analysis, array.module, array.place, WarningKind::kTaskStackTooSmall,
            array.name + " holds " + decimal(*stack.arrayBytes) +
                " bytes, but task " + task + ", started with it at " +
-               placeText(analysis, start.module, start.place) + ", " +
+               placeText(analysis.modules, start.module, start.place) + ", " +
                needText(analysis, stack) + adviceText(analysis, stack));
   } else if (stack.fit == StackFit::kUnknown) {
     warnAt(
@@ -295,12 +284,12 @@ void checkTaskStacks(Analysis& analysis) {
     if (stack.array == nullptr) continue;
     const auto [first, isNew] = firstUse.emplace(stack.array, &start);
     if (!isNew && taskName(*first->second) != taskName(start)) {
-      warnAt(
-          analysis, start.module, start.place, WarningKind::kTaskStackShared,
-          stack.array->name + " is the stack of task " +
-              taskName(*first->second) + " too, started at " +
-              placeText(analysis, first->second->module, first->second->place) +
-              "; two tasks on one array overwrite each other");
+      warnAt(analysis, start.module, start.place, WarningKind::kTaskStackShared,
+             stack.array->name + " is the stack of task " +
+                 taskName(*first->second) + " too, started at " +
+                 placeText(analysis.modules, first->second->module,
+                           first->second->place) +
+                 "; two tasks on one array overwrite each other");
     }
   }
 }

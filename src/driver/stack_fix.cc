@@ -41,12 +41,6 @@ struct FileFix {
   std::string text;             // the lines in the order of the advice
 };
 
-// "Main.bas:6", where an advice's line stands.
-std::string placeText(const Analysis& analysis, uint32_t module,
-                      const Place& place) {
-  return analysis.modules[module].file + ":" + decimal(place.line);
-}
-
 // The bound list of a one-dimensional array as written, up to the end of
 // its upper bound ("1 To 40"), with that bound replaced by `upper`.
 std::string boundList(const ArrayDeclaration& array, std::string_view upper) {
@@ -61,7 +55,8 @@ std::string boundList(const ArrayDeclaration& array, std::string_view upper) {
 // The report's line for one change.
 std::string changeLine(const Analysis& analysis, const StackAdvice& advice) {
   const BoundEdit& edit = *advice.edit;
-  std::string line = placeText(analysis, edit.module, edit.place) + ": ";
+  std::string line =
+      placeText(analysis.modules, edit.module, edit.place) + ": ";
   if (advice.atConstant) {
     line += advice.array->bounds[0].second + " (the bound of " +
             advice.array->name + "): " + edit.old + " -> " + edit.replacement;
@@ -75,8 +70,9 @@ std::string changeLine(const Analysis& analysis, const StackAdvice& advice) {
 
 // The report's line for an advice that --fix leaves to the user.
 std::string manualLine(const Analysis& analysis, const StackAdvice& advice) {
-  return placeText(analysis, advice.array->module, advice.array->place) + ": " +
-         advice.array->name + ": not fixed, it must hold " +
+  return placeText(analysis.modules, advice.array->module,
+                   advice.array->place) +
+         ": " + advice.array->name + ": not fixed, it must hold " +
          decimal(advice.requiredBytes) + " bytes: " + advice.reason + "\n";
 }
 

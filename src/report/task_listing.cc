@@ -38,20 +38,9 @@ std::optional<int64_t> known(std::optional<uint32_t> bytes) {
   return bytes ? std::optional<int64_t>(*bytes) : std::nullopt;
 }
 
-// "Main.bas:6", where a place of a module stands.
-std::string placeText(const Analysis& analysis, uint32_t module,
-                      const Place& place) {
-  std::string text = module < analysis.modules.size()
-                         ? analysis.modules[module].file
-                         : std::string("?");
-  text.push_back(':');
-  appendUnsigned(text, place.line);
-  return text;
-}
-
 std::string declaredAt(const Analysis& analysis, const TaskStack& stack) {
   if (stack.array == nullptr) return "-";
-  return placeText(analysis, stack.array->module, stack.array->place);
+  return placeText(analysis.modules, stack.array->module, stack.array->place);
 }
 
 std::string row(const Analysis& analysis, const TaskStack& stack) {
@@ -97,12 +86,14 @@ std::string adviceLine(const Analysis& analysis, const StackAdvice& advice,
   std::string out;
   if (advice.safe) {
     out = "  Smallest safe declaration: " + advice.declaration + " (" +
-          placeText(analysis, advice.edit->module, advice.edit->place) + ", " +
-          decimal(static_cast<uint64_t>(*advice.deltaBytes())) + " bytes more";
+          placeText(analysis.modules, advice.edit->module, advice.edit->place) +
+          ", " + decimal(static_cast<uint64_t>(*advice.deltaBytes())) +
+          " bytes more";
   } else {
-    out = "  Declaration to change by hand: " + advice.array->name +
-          " must hold " + decimal(advice.requiredBytes) + " bytes (" +
-          placeText(analysis, advice.array->module, advice.array->place);
+    out =
+        "  Declaration to change by hand: " + advice.array->name +
+        " must hold " + decimal(advice.requiredBytes) + " bytes (" +
+        placeText(analysis.modules, advice.array->module, advice.array->place);
     if (advice.holdsBytes) {
       out += ", " + decimal(advice.requiredBytes - *advice.holdsBytes) +
              " bytes more";

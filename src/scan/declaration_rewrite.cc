@@ -11,13 +11,6 @@
 namespace memtally {
 namespace {
 
-// A place in a module's file as reasons show it: "A.bas:12".
-std::string placeText(const std::vector<ProjectModule>& modules,
-                      uint32_t module, const Place& place) {
-  std::string text = module < modules.size() ? modules[module].file : "?";
-  return text + ':' + decimal(place.line);
-}
-
 bool isName(std::string_view text) {
   return !text.empty() &&
          static_cast<size_t>(identifierLength(text)) == text.size();

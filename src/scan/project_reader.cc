@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/fatal.h"
+#include "base/format.h"
 #include "base/text.h"
 #include "scan/bound_calls_pass.h"
 #include "scan/call_recorder.h"
@@ -134,6 +135,14 @@ std::unique_ptr<LineReader> openModule(FileSystem& files, Progress& progress,
   std::unique_ptr<LineReader> source = files.open(path);
   if (!source) progress.moduleMissing(path);
   return source;
+}
+
+std::string placeText(const std::vector<ProjectModule>& modules,
+                      uint32_t module, const Place& place) {
+  std::string text = module < modules.size() ? modules[module].file : "?";
+  text.push_back(':');
+  appendUnsigned(text, place.line);
+  return text;
 }
 
 std::vector<ProjectModule> readProjectFile(RoutineTable& table,

@@ -27,6 +27,11 @@ struct ProjectModule {
   bool opened = false;  // whether the module file could be opened
 };
 
+// "Main.bas:40": where `place` of module `module` of `modules` stands; "?"
+// for the file of a module they do not list.
+std::string placeText(const std::vector<ProjectModule>& modules,
+                      uint32_t module, const Place& place);
+
 // What a reading of the project records besides the table: the warnings,
 // under the project file's name as they show it, where calls stand, what
 // the modules declare, and the calltask lines.
