@@ -45,6 +45,12 @@ TEST(FormatTest, ColumnPadsShortNamesAndCutsLongOnes) {
   EXPECT_EQ(out, "   ");
 }
 
+TEST(FormatTest, CountedTakesTheSingularForOneOnly) {
+  EXPECT_EQ(counted(0, "byte", "bytes"), "0 bytes");
+  EXPECT_EQ(counted(1, "array", "arrays"), "1 array");
+  EXPECT_EQ(counted(4294967296, "byte", "bytes"), "4294967296 bytes");
+}
+
 TEST(FormatTest, NameListGivesTheFirstNamesAndCountsTheRest) {
   struct Case {
     std::vector<std::string_view> first;

@@ -8,12 +8,6 @@
 namespace memtally {
 namespace {
 
-// "1 recursion without a depth", "2 recursions without a depth".
-std::string counted(uint32_t count, std::string_view one,
-                    std::string_view many) {
-  return decimal(count) + " " + std::string(count == 1 ? one : many);
-}
-
 // The name a report gives the item `index` of a kind.
 std::string_view itemName(const BoundFacts& bound, uint32_t index,
                           bool recursion) {

@@ -31,6 +31,11 @@ std::string decimal(uint64_t value) {
   return out;
 }
 
+std::string counted(uint64_t count, std::string_view one,
+                    std::string_view many) {
+  return decimal(count) + " " + std::string(count == 1 ? one : many);
+}
+
 std::string nameList(std::span<const std::string_view> first, size_t total,
                      LastJoin last) {
   const bool whole = first.size() >= total;

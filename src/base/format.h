@@ -27,6 +27,11 @@ void appendBlanks(std::string& out, size_t count);
 // Returns value in decimal ("%u", "%lu").
 std::string decimal(uint64_t value);
 
+// "1 routine", "2 routines": `count` in decimal and the word `one` or
+// `many` that goes with it.
+std::string counted(uint64_t count, std::string_view one,
+                    std::string_view many);
+
 // How the last two names of a list given whole are joined.
 enum class LastJoin { kComma, kAnd };
 

@@ -7,12 +7,6 @@
 namespace memtally {
 namespace {
 
-// "1 recursion without a depth", "2 recursions without a depth".
-std::string counted(uint32_t count, std::string_view one,
-                    std::string_view many) {
-  return decimal(count) + " " + std::string(count == 1 ? one : many);
-}
-
 // "2 routines outside the project without a size (Delay, PutPin)".
 std::string kind(const BoundFacts& bound, uint32_t count,
                  const std::vector<uint32_t>& first, std::string_view one,

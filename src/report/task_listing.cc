@@ -126,9 +126,8 @@ std::string summary(const Analysis& analysis) {
   }
   std::string out;
   if (arrays > 0) {
-    out = decimal(arrays) + (arrays == 1 ? " array" : " arrays") +
-          " could be " + decimal(bytes) + (bytes == 1 ? " byte" : " bytes") +
-          " smaller.\n";
+    out = counted(arrays, "array", "arrays") + " could be " +
+          counted(bytes, "byte", "bytes") + " smaller.\n";
   }
   out += kept;
   return out.empty() ? out : "\n" + out;
