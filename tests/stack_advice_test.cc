@@ -97,6 +97,12 @@ TEST(StackAdviceTest, SmallestDeclarationKeepsTheDeclarationsForm) {
       {"continued before the bound", "Dim S(1 To _\n 4) As Byte\n",
        "manual 15: its declaration is continued over lines before its "
        "bound"},
+      // A NUL ends its line's text, line end included; the bound still
+      // stands on the next line.
+      {"continued before the bound after a NUL",
+       std::string("Dim S(1 To _\0\0\n 4) As Byte\n", 27),
+       "manual 15: its declaration is continued over lines before its "
+       "bound"},
       {"two dimensions", "Dim S(1 To 2, 1 To 2) As Byte\n",
        "manual 15: it has 2 dimensions"},
       {"an expression bound", "Const N = 2\nDim S(1 To N + 2) As Byte\n",
@@ -140,6 +146,9 @@ TEST(StackAdviceTest, ConstantBoundUsedOnceIsRewrittenOnItsOwnLine) {
       {"a Const whose type cannot hold the new bound",
        "Const N As Byte = 253\nDim S(250 To N) As Byte\n", "",
        "manual 15: the constant N is of type Byte, which cannot hold 264"},
+      {"a Const continued before its value after a NUL",
+       std::string("Const N = _\0\n 4\nDim S(1 To N) As Byte\n", 38), "",
+       "manual 15: the Const line of N is continued over lines"},
       {"a Const whose value is no literal",
        "Const A = 4\nConst N = A\nDim S(1 To N) As Byte\n", "",
        "manual 15: its upper bound N is a constant whose value is no "

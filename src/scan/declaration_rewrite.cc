@@ -211,15 +211,14 @@ Rewrite DeclarationRewriter::rewriteLiteral(const ArrayDeclaration& array,
                                             Rewrite rewrite) {
   const std::string& old = array.bounds[0].second;
   const size_t offset = array.upperOffsets[0];
-  if (array.written.substr(0, offset).find('\n') != std::string::npos) {
+  // Where the bound stands as the module's lines were read: a line a NUL
+  // cut holds no line end in the text, but its continuation begins a line.
+  if (array.upperPlace.line != array.place.line) {
     rewrite.reason = "its declaration is continued over lines before its bound";
     return rewrite;
   }
-  rewrite.edit = BoundEdit{
-      array.module,
-      {array.place.line, array.place.column + static_cast<uint32_t>(offset)},
-      old,
-      formatLike(old, upper)};
+  rewrite.edit =
+      BoundEdit{array.module, array.upperPlace, old, formatLike(old, upper)};
   std::string written = array.written;
   written.replace(offset, old.size(), rewrite.edit->replacement);
   rewrite.declaration = array.keyword + " " + oneLine(written);
@@ -244,7 +243,8 @@ std::string DeclarationRewriter::constantProblem(
     return "the constant " + constant.name + " is of type " + constant.type +
            ", which cannot hold " + std::to_string(upper);
   }
-  if (constant.statement.find('\n') != std::string::npos) {
+  if (constant.statement.find('\n') != std::string::npos ||
+      constant.valuePlace.line != constant.place.line) {
     return "the Const line of " + constant.name + " is continued over lines";
   }
   return {};
@@ -263,13 +263,8 @@ Rewrite DeclarationRewriter::rewriteConstant(const ArrayDeclaration& array,
   rewrite.reason = constantProblem(array, *constant, upper);
   if (!rewrite.reason.empty()) return rewrite;
   const std::string_view value = constant->valueText();
-  const uint32_t column =
-      constant->place.column +
-      static_cast<uint32_t>(constant->valueOffset - constant->nameOffset);
-  rewrite.edit = BoundEdit{constant->module,
-                           {constant->place.line, column},
-                           std::string(value),
-                           formatLike(value, upper)};
+  rewrite.edit = BoundEdit{constant->module, constant->valuePlace,
+                           std::string(value), formatLike(value, upper)};
   rewrite.declaration = constant->statement;
   rewrite.declaration.replace(constant->valueOffset, value.size(),
                               rewrite.edit->replacement);

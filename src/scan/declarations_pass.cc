@@ -77,6 +77,7 @@ void DeclarationGatherer::gather(const ModuleLines& lines,
       kept.module = module_;
       kept.routine = routine;
       kept.place = lines.placeOf(constant->name);
+      kept.valuePlace = lines.placeOf(constant->valueText);
       records_.declarations.addConstant(std::move(kept));
       return;
     }
@@ -99,6 +100,9 @@ void DeclarationGatherer::gatherArrays(const ModuleLines& lines,
     kept.routine = routine;
     kept.isPublic = !inBody && equalsNoCase(array.keyword, "public");
     kept.place = lines.placeOf(line.substr(array.nameColumn));
+    if (!array.bounds.empty()) {
+      kept.upperPlace = lines.placeOf(array.bounds.front().upper.text);
+    }
     records_.declarations.addArray(std::move(kept));
   }
 }

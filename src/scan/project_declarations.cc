@@ -31,9 +31,7 @@ ConstantDeclaration ConstantDeclaration::from(
   kept.name = constant.name;
   kept.value = constant.value;
   kept.statement = constant.statement;
-  // The name and the value are views inside the statement.
-  kept.nameOffset =
-      static_cast<size_t>(constant.name.data() - constant.statement.data());
+  // The value is a view inside the statement.
   kept.valueOffset = static_cast<size_t>(constant.valueText.data() -
                                          constant.statement.data());
   kept.type = constant.type;

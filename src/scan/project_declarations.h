@@ -36,6 +36,9 @@ struct ArrayDeclaration {
   // end of its type, and where each upper bound of `bounds` begins in it.
   std::string written;
   std::vector<size_t> upperOffsets;
+  // Where its first upper bound begins in the module: on another line than
+  // `place` when the declaration is continued before it. Line 0: no bound.
+  Place upperPlace = {0, 1};
 
   // Returns a copy of `array` that keeps its own text.
   static ArrayDeclaration from(const DeclaredArray& array);
@@ -53,10 +56,10 @@ struct ConstantDeclaration {
   std::optional<int64_t> value;  // set only for a literal value
   Place place;                   // where its name stands
   // The statement from its first word to the end of its value, which ends
-  // it, and where its name and its value begin in it.
+  // it, and where its value begins in it.
   std::string statement;
-  size_t nameOffset = 0;
   size_t valueOffset = 0;
+  Place valuePlace;  // where its value begins in the module
   std::string type;  // as written after As; empty without As
 
   // Returns a copy of `constant` that keeps its own text.
