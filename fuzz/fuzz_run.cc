@@ -59,6 +59,7 @@
 #include "analysis/call_chain.h"
 #include "analysis/requirement.h"
 #include "base/console.h"
+#include "base/escape.h"
 #include "base/fatal.h"
 #include "base/file_system.h"
 #include "base/utf8.h"
@@ -496,7 +497,8 @@ void checkChainsInTable(const std::vector<std::string>& args,
   const std::vector<const RoutineEntry*> starts = chainStarts(analysis);
   FUZZ_CHECK(starts.size() == printed.size());
   for (size_t s = 0; s < starts.size(); ++s) {
-    FUZZ_CHECK(starts[s]->fullName == printed[s]);
+    // The chains write a name's control and invalid bytes escaped.
+    FUZZ_CHECK(escapedText(starts[s]->fullName) == printed[s]);
     const std::vector<const RoutineEntry*> chain = deepestChain(*starts[s]);
     uint32_t sum = 0;
     for (size_t i = 0; i < chain.size(); ++i) {
